@@ -1,0 +1,41 @@
+#include "platform/ctrl_break.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <utility>
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t breakFlag = 0;
+int suspensions = 0;
+
+BreakHandler& handler() {
+  static BreakHandler installed;
+  return installed;
+}
+
+}  // namespace
+
+void raiseBreak() { breakFlag = 1; }
+
+bool breakPending() { return breakFlag != 0; }
+
+bool takeBreak() {
+  const bool was = breakFlag != 0;
+  breakFlag = 0;
+  return was;
+}
+
+void actOnBreak() {
+  if (suspensions > 0 || !breakPending()) return;
+  takeBreak();
+  if (handler()) handler()();
+}
+
+BreakHandler setBreakHandler(BreakHandler next) { return std::exchange(handler(), std::move(next)); }
+
+BreakSuspension::BreakSuspension() { ++suspensions; }
+BreakSuspension::~BreakSuspension() { --suspensions; }
+
+}  // namespace platform

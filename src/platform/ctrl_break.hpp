@@ -1,0 +1,28 @@
+// The Ctrl-Break flag and the handler that acts on it. Ctrl-C in the terminal and SIGINT only
+// raise the flag; the program acts on it at its next decision or key wait, by calling
+// actOnBreak(), which clears the flag and runs the installed handler (the stop window).
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+void raiseBreak();          // safe to call from a signal handler
+bool breakPending();
+bool takeBreak();           // clears the flag; true when it was set
+void actOnBreak();          // takeBreak() and, when it was set, the handler
+
+using BreakHandler = std::function<void()>;
+BreakHandler setBreakHandler(BreakHandler handler);  // gives back the previous one
+
+// While a suspension is alive (the critical-error prompt, the help window), actOnBreak()
+// leaves a pending break for later.
+class BreakSuspension {
+ public:
+  BreakSuspension();
+  BreakSuspension(const BreakSuspension&) = delete;
+  BreakSuspension& operator=(const BreakSuspension&) = delete;
+  ~BreakSuspension();
+};
+
+}  // namespace platform

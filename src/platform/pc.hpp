@@ -1,0 +1,85 @@
+// The IBM PC services the program relies on: the video adapter and its text memory, the
+// cursor, the keyboard, the clock tick count, the speaker and idle time. Everything above
+// platform/ reaches the terminal only through this interface.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/video_memory.hpp"
+
+namespace platform {
+
+enum class Adapter : std::uint8_t { Monochrome, Colour };
+
+// BIOS video modes the program looks at.
+inline constexpr std::uint8_t kMode40Colour = 1;
+inline constexpr std::uint8_t kMode80BlackWhite = 2;
+inline constexpr std::uint8_t kMode80Colour = 3;
+inline constexpr std::uint8_t kModeMonochrome = 7;
+
+struct CursorShape {
+  std::uint8_t startLine = 6;
+  std::uint8_t endLine = 7;
+  bool hidden = false;
+  friend bool operator==(const CursorShape&, const CursorShape&) = default;
+};
+
+// Shift state bits, as the BIOS keeps them.
+inline constexpr std::uint8_t kShiftRight = 0x01;
+inline constexpr std::uint8_t kShiftLeft = 0x02;
+inline constexpr std::uint8_t kShiftCtrl = 0x04;
+inline constexpr std::uint8_t kShiftAlt = 0x08;
+
+// A key event as the BIOS keyboard buffer gives it: the character (0 or 0xE0 for an extended
+// key) and the scan code, plus the shift state when the key was pressed. Scan codes are the
+// PC's: F1-F10 0x3B-0x44, Shift-F1..F10 0x54-0x5D, Ctrl 0x5E-0x67, Alt 0x68-0x71, Esc 0x01,
+// Enter 0x1C (keypad 0xE0), Tab 0x0F, Home 0x47, Up 0x48, PgUp 0x49, Left 0x4B, Right 0x4D,
+// End 0x4F, Down 0x50, PgDn 0x51. Ctrl-Enter is ch 0x0A scan 0x1C; Ctrl-Esc is ch 0x1B scan
+// 0x01 with kShiftCtrl set.
+struct KeyEvent {
+  std::uint8_t ch = 0;
+  std::uint8_t scan = 0;
+  std::uint8_t shift = 0;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+inline constexpr double kTicksPerSecond = 18.2;
+
+class Pc {
+ public:
+  virtual ~Pc() = default;
+
+  // False when the program runs without a terminal: video memory exists but nothing shows,
+  // and there is no keyboard.
+  virtual bool interactive() const = 0;
+
+  virtual Adapter adapter() const = 0;
+  virtual std::uint8_t videoMode() const = 0;
+  virtual std::uint8_t visiblePage() const = 0;
+  virtual void setVideoMode(std::uint8_t mode) = 0;  // clears the display
+  virtual void setVisiblePage(std::uint8_t page) = 0;
+  virtual void setBorderColour(std::uint8_t colour) = 0;
+
+  virtual CursorShape cursorShape() const = 0;
+  virtual void setCursorShape(CursorShape shape) = 0;
+  virtual void placeCursor(int row, int column) = 0;
+
+  virtual VideoMemory& video() = 0;
+  // Tells the display that video memory changed; it is shown at most about 30 times a second.
+  virtual void refresh() = 0;
+  // Shows the current video memory now, in full: before a key wait, a beep and the end.
+  virtual void present() = 0;
+  virtual void setVideoSignal(bool on) = 0;  // off: the display goes dark, contents kept
+
+  virtual bool keyWaiting() = 0;
+  virtual KeyEvent takeKey() = 0;  // only when keyWaiting()
+  virtual std::uint8_t shiftState() = 0;
+
+  virtual std::uint32_t ticks() = 0;  // clock ticks since start, 18.2 a second
+  // A tone; a frequency under 100 gives no tone, only the wait. Waits the ticks either way.
+  virtual void sound(unsigned hertz, unsigned ticks) = 0;
+  // Gives up time until a key arrives, a break is raised, or up to maxTicks ticks pass.
+  virtual void idle(std::uint32_t maxTicks) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// The one way out of the process. Every end (normal, stop window, Abort, fatal halt, SIGTERM)
+// runs the registered end handlers, newest first: open files closed, cursor to row 25, the
+// terminal restored. Each handler runs at most once, even when a handler itself ends the run.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+using EndHandler = std::function<void()>;
+int addEndHandler(EndHandler handler);  // gives an id for removeEndHandler
+void removeEndHandler(int id);
+void runEndHandlers();                  // runs and forgets them all
+[[noreturn]] void endProcess(int status);
+
+// Tests replace the final exit so that an end can be observed without leaving the process.
+using ExitFunction = std::function<void(int status)>;
+ExitFunction setExitFunction(ExitFunction exitFunction);
+
+// Thrown by a test exit function to unwind out of the program's code.
+struct ProcessEnded {
+  int status;
+};
+
+}  // namespace platform
