@@ -1,0 +1,47 @@
+// The items of the program's data that CONVERT works on. The program data of run/ extends
+// them with the start-up's own items, so that the main procedure and CONVERT share one object
+// and nothing is passed between them.
+#pragma once
+
+#include "convert/decimal.hpp"
+#include "convert/price.hpp"
+#include "convert/text.hpp"
+#include "files/line_file.hpp"
+#include "screen/main_screen.hpp"
+#include "screen/screens.hpp"
+
+namespace convert {
+
+struct ConversionData {
+  ConversionData(files::FileContext& fileContext, screen::Screens& screenStack)
+      : files(fileContext), screens(screenStack) {}
+  ConversionData(const ConversionData&) = delete;
+  ConversionData& operator=(const ConversionData&) = delete;
+
+  files::FileContext& files;
+  screen::Screens& screens;
+
+  Byte FOUND = 0;
+  Price WHOLE;
+  Price NUMER;
+  Price DENOM;
+  Price PRICE;
+  Text<60> INNAME;
+  Text<60> OUTNAME;
+
+  // Each line file's record is its one field: the same bytes.
+  Text<76> QUOTELINE;
+  Text<80> PRICELINE;
+  files::LineFile CAPTURE{files, INNAME.bytes(), QUOTELINE.bytes()};
+  files::LineFile PRICES{files, OUTNAME.bytes(), PRICELINE.bytes()};
+
+  screen::FieldRef LINEFIELD = screen::LINEFIELD;
+};
+
+// Output is off when OUTNAME, with a to z made capitals, reads "NONE" (trailing blanks aside).
+bool outputIsOn(const Text<60>& outName);
+
+// Converts the row after the header just read from CAPTURE into one price line.
+void CONVERT(ConversionData& data);
+
+}  // namespace convert

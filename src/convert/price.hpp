@@ -1,0 +1,26 @@
+// The price arithmetic and the price line: the fraction value of a quote, a price as text, and
+// the line that goes into the price file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/decimal.hpp"
+
+namespace convert {
+
+using Price = Decimal<8, 3>;
+
+// NUMER divided by DENOM, plus WHOLE, in double precision; a zero denominator gives a zero
+// quotient.
+Price fractionValue(const Price& whole, const Price& numer, const Price& denom);
+
+// The price as the price file writes it: no exponent, no trailing zeros after the point, no
+// point without digits after it, a single 0 before the point below 1, "-" for negatives.
+std::string priceText(const Price& price);
+
+// A double quote, the ticker columns without trailing blanks, a double quote, "," and the
+// price text.
+std::string priceLine(std::string_view tickerColumns, const Price& price);
+
+}  // namespace convert

@@ -1,0 +1,62 @@
+#include "convert/text_to_number.hpp"
+
+#include <charconv>
+
+#include "convert/text.hpp"
+
+namespace convert {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the longest prefix that is [sign] digits-with-one-point [exponent], or 0 when the
+// text does not start with such a number.
+std::size_t numberLength(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (isDigit(s[i])) {
+      ++digits;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    const std::size_t exponentStart = j;
+    while (j < s.size() && isDigit(s[j])) ++j;
+    if (j > exponentStart) i = j;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(std::string_view text) {
+  text = text.substr(0, 32);
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0.0;
+  text = trimRight(text.substr(first));
+  if (text.back() == 'E' || text.back() == 'e') return std::nullopt;
+  if (numberLength(text) != text.size()) return std::nullopt;
+
+  // from_chars takes no '+', and neither the locale nor errno plays any part in it.
+  std::string_view digits = text;
+  if (digits.front() == '+') digits.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  // A number beyond the range of a double cannot come from the columns of a quote row;
+  // it counts as not a number.
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+double numberValue(std::string_view text) { return parseNumber(text).value_or(0.0); }
+
+}  // namespace convert
