@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert/decimal.hpp"
+#include "convert/price.hpp"
+#include "convert/text_to_number.hpp"
+
+namespace convert {
+namespace {
+
+struct StoreCase {
+  const char* text;
+  std::int64_t scaled;  // the stored Decimal(8.3) times 1000
+};
+
+class TextToDecimal : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(TextToDecimal, StoresTheNumberTheTextSpells) {
+  Price price;
+  price = numberValue(GetParam().text);
+  EXPECT_EQ(price.scaled(), GetParam().scaled) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, TextToDecimal,
+    ::testing::Values(StoreCase{"52", 52000}, StoreCase{"3", 3000}, StoreCase{"       ", 0},
+                      StoreCase{"", 0}, StoreCase{"/", 0}, StoreCase{"52 3/8", 0},
+                      StoreCase{"3/8", 0}, StoreCase{"12.345", 12345}, StoreCase{"12.3456", 12346},
+                      StoreCase{"0.0004", 0}, StoreCase{"-0.0004", 0}, StoreCase{"-5", -5000},
+                      StoreCase{"+5", 5000}, StoreCase{".5", 500}, StoreCase{"5.", 5000},
+                      StoreCase{"1e2", 100000}, StoreCase{"1E2", 100000}, StoreCase{"1E", 0},
+                      StoreCase{"1e", 0}, StoreCase{"1,234", 0}, StoreCase{"N/A", 0},
+                      StoreCase{"  52  ", 52000}, StoreCase{"12 34", 0}, StoreCase{"1.2.3", 0},
+                      StoreCase{".", 0}, StoreCase{"-", 0}, StoreCase{"+-5", 0},
+                      StoreCase{"1e+2", 100000}, StoreCase{"25e-1", 2500}, StoreCase{"1e2x", 0},
+                      StoreCase{"1ex", 0}, StoreCase{"\t5", 0}, StoreCase{"e5", 0},
+                      StoreCase{"123456789.5", 23456789500}, StoreCase{"1e999", 0},
+                      StoreCase{"0.0005", 1}, StoreCase{"-0.0005", -1}));
+
+TEST(TextToNumber, OnlyTheFirst32CharactersCount) {
+  const std::string longNumber = std::string(31, ' ') + "7" + "8";  // the 8 is the 33rd
+  EXPECT_EQ(numberValue(longNumber), 7.0);
+  const std::string leftOver = std::string(30, ' ') + "7" + " x";  // x is the 33rd
+  EXPECT_EQ(numberValue(leftOver), 7.0);
+}
+
+TEST(Decimal, StoringRoundsHalvesAwayAndKeepsTheMagnitudeModulo) {
+  EXPECT_EQ(Price::fromDouble(12.3456).scaled(), 12346);
+  EXPECT_EQ(Price::fromDouble(-12.3455).scaled(), -12345);  // below the half as a double
+  EXPECT_EQ(Price::fromDouble(2.5e-3).scaled(), 3);
+  EXPECT_EQ(Price::fromDouble(-2.5e-3).scaled(), -3);
+  EXPECT_EQ(Price::fromDouble(123456789.5).scaled(), 23456789500);
+  EXPECT_EQ(Price::fromDouble(-123456789.5).scaled(), -23456789500);
+  EXPECT_EQ(Price::fromDouble(99999999.9996).scaled(), 0);
+  EXPECT_EQ(Price::fromDouble(1e300).scaled(), Price::fromDouble(1e300).scaled());  // no trap
+  EXPECT_EQ(Price::fromDouble(-0.0004).scaled(), 0);
+}
+
+struct FractionCase {
+  double whole, numer, denom;
+  std::int64_t scaled;
+};
+
+class Fraction : public ::testing::TestWithParam<FractionCase> {};
+
+TEST_P(Fraction, AddsTheQuotientToTheWholeNumber) {
+  const auto& c = GetParam();
+  const Price price =
+      fractionValue(Price::fromDouble(c.whole), Price::fromDouble(c.numer), Price::fromDouble(c.denom));
+  EXPECT_EQ(price.scaled(), c.scaled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Fraction,
+                         ::testing::Values(FractionCase{52, 3, 8, 52375}, FractionCase{10, 1, 3, 10333},
+                                           FractionCase{10, 2, 3, 10667}, FractionCase{1, 5, 6, 1833},
+                                           FractionCase{0, 7, 8, 875}, FractionCase{5, 1, 0, 5000},
+                                           FractionCase{0, 0, 0, 0}, FractionCase{-2, 3, 8, -1625}));
+
+struct TextCase {
+  std::int64_t scaled;
+  const char* text;
+};
+
+class PriceTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(PriceTextTest, WritesTheStoredDigitsOnly) {
+  EXPECT_EQ(priceText(Price::fromScaled(GetParam().scaled)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PriceTextTest,
+    ::testing::Values(TextCase{52375, "52.375"}, TextCase{52500, "52.5"}, TextCase{52000, "52"},
+                      TextCase{375, "0.375"}, TextCase{1, "0.001"}, TextCase{0, "0"},
+                      TextCase{1052875, "1052.875"}, TextCase{-1625, "-1.625"},
+                      TextCase{-1, "-0.001"}, TextCase{99999999999, "99999999.999"},
+                      TextCase{-99999999999, "-99999999.999"}, TextCase{10, "0.01"}));
+
+TEST(PriceLine, QuotesTheTickerWithoutItsTrailingBlanks) {
+  EXPECT_EQ(priceLine("ABC   ", Price::fromScaled(52375)), "\"ABC\",52.375");
+  EXPECT_EQ(priceLine(" AB   ", Price::fromScaled(0)), "\" AB\",0");
+  EXPECT_EQ(priceLine("      ", Price::fromScaled(52000)), "\"\",52");
+  EXPECT_EQ(priceLine("A\"B,C ", Price::fromScaled(1000)), "\"A\"B,C\",1");
+  const std::string longest = priceLine("ABCDEF", Price::fromScaled(-99999999999));
+  EXPECT_EQ(longest.size(), 22u);
+}
+
+}  // namespace
+}  // namespace convert
