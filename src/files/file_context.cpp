@@ -1,0 +1,27 @@
+#include "files/file_context.hpp"
+
+#include "files/line_file.hpp"
+#include "platform/process_end.hpp"
+
+namespace files {
+
+FileContext::FileContext(platform::Dos& dos)
+    : dos_(dos), register_(dos), endHandlerId_(platform::addEndHandler([this] { closeAll(); })) {}
+
+FileContext::~FileContext() {
+  platform::removeEndHandler(endHandlerId_);
+  closeAll();
+}
+
+void FileContext::closeAll() {
+  while (register_.size() > 0) register_.file(register_.size() - 1).close();
+}
+
+std::vector<std::string> FileContext::openFiles() const {
+  std::vector<std::string> paths;
+  paths.reserve(register_.size());
+  for (std::size_t i = 0; i < register_.size(); ++i) paths.emplace_back(register_.path(i));
+  return paths;
+}
+
+}  // namespace files

@@ -1,0 +1,88 @@
+// Opening and closing a line file, and its place in the open-file register.
+#include "files/line_file.hpp"
+
+#include <string>
+
+#include "files/file_name.hpp"
+#include "platform/fatal_halt.hpp"
+
+namespace files {
+
+using platform::Access;
+
+LineFile::LineFile(FileContext& context, std::span<const char> nameSource, std::span<char> record)
+    : context_(context), nameSource_(nameSource), record_(record) {}
+
+LineFile::~LineFile() {
+  if (open_) close();
+}
+
+bool LineFile::heldElsewhere(std::string_view path, std::optional<platform::Handle> handle) {
+  std::optional<platform::FileIdentity> identity;
+  if (handle) identity = dos().identity(*handle);
+  const LineFile* holder = context_.register_.holder(path, identity);
+  return holder != nullptr && holder != this;
+}
+
+bool LineFile::open() {
+  platform::Dos& d = dos();
+  const std::string_view name = fileName(nameSource_);
+  if (!validFileName(name)) {
+    fail(kInvalidName);
+    return false;
+  }
+
+  // DOS 2 has no sharing modes.
+  const auto sharing =
+      d.version().major >= 3 ? platform::Sharing::DenyNone : platform::Sharing::Compatibility;
+  std::optional<platform::Handle> handle;
+  for (const Access access : {Access::ReadWrite, Access::WriteOnly, Access::ReadOnly}) {
+    handle = d.open(name, access, sharing);
+    if (handle) break;
+  }
+  if (!handle) {
+    failWithDosError();
+    return false;
+  }
+
+  const std::string path = d.fullPath(name).value_or(std::string{});
+  if (heldElsewhere(path, handle)) {
+    d.close(*handle);
+    fail(kFileAlreadyOpen);
+    return false;
+  }
+  if (!context_.register_.add(*this, path, d.identity(*handle))) {
+    d.close(*handle);
+    platform::fatalHalt(platform::kHaltNoMemory);
+  }
+
+  const auto size = d.seek(*handle, 0, platform::SeekFrom::End);
+  handle_ = *handle;
+  open_ = true;
+  positioned_ = false;
+  readSincePositioning_ = false;
+  readBase_ = 0;
+  lastLength_ = 0;
+  atEnd_ = !size || *size == 0;
+  return true;
+}
+
+void LineFile::close() {
+  dos().close(handle_);
+  context_.register_.remove(*this);
+  handle_ = -1;
+  open_ = false;
+  positioned_ = false;
+  readSincePositioning_ = false;
+  atEnd_ = true;
+}
+
+void LineFile::writeAll(std::span<const std::byte> bytes) {
+  const auto written = dos().write(handle_, bytes);
+  if (!written)
+    failWithDosError();
+  else if (*written < bytes.size())
+    fail(platform::kAccessDenied);
+}
+
+}  // namespace files

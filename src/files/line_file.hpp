@@ -1,0 +1,79 @@
+// A line file: a DOS text file bound to a name item and a fixed-length record. It is opened by
+// the first operation that needs it, read one line at a time into its record or written by
+// appending its record as one line, and stays open until the program ends. No operation
+// stops the program: each one leaves its outcome in the context's error code.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "files/error_code.hpp"
+#include "files/file_context.hpp"
+#include "platform/dos.hpp"
+
+namespace files {
+
+class LineFile {
+ public:
+  // nameSource: the bytes of the name item, read only when the file is opened.
+  // record: the record buffer; its size is the record length.
+  LineFile(FileContext& context, std::span<const char> nameSource, std::span<char> record);
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+  ~LineFile();  // closes the file when it is open
+
+  bool isOpen() const { return open_; }
+  bool isPositioned() const { return positioned_; }
+  std::uint32_t readBase() const { return readBase_; }
+  std::uint32_t lastLength() const { return lastLength_; }
+  std::span<char> record() const { return record_; }
+
+ private:
+  friend class FileContext;
+  friend void REWIND(LineFile& file);
+  friend void READNEXT(LineFile& file);
+  friend bool ATEND(const LineFile& file);
+  friend void EMPTYFILE(LineFile& file);
+  friend void CREATEFILE(LineFile& file);
+  friend void APPENDLINE(LineFile& file);
+
+  platform::Dos& dos() { return context_.dos(); }
+  void clearError() { context_.clearError(); }
+  void fail(ErrorCode code) { context_.fail(code); }
+  void failWithDosError() { fail(dos().lastError()); }
+  // Opening; false (with the error code set) when the file stays closed.
+  bool open();
+  bool ensureOpen() { return open_ || open(); }
+  void close();
+  // Whether the physical file behind `path` or `handle` is open through another line file.
+  bool heldElsewhere(std::string_view path, std::optional<platform::Handle> handle);
+  // Writes all of `bytes`; a refusal gives its DOS number, a short write 5.
+  void writeAll(std::span<const std::byte> bytes);
+
+  FileContext& context_;
+  std::span<const char> nameSource_;
+  std::span<char> record_;
+  platform::Handle handle_ = -1;
+  bool open_ = false;
+  bool positioned_ = false;
+  bool readSincePositioning_ = false;
+  bool atEnd_ = true;
+  std::uint32_t readBase_ = 0;
+  std::uint32_t lastLength_ = 0;
+};
+
+// Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no
+// line follows).
+void REWIND(LineFile& file);
+// Reads the next line into the record (33 when not open or positioned, 34 when no line).
+void READNEXT(LineFile& file);
+// True when no line is left or the file is not open; leaves the error code alone.
+bool ATEND(const LineFile& file);
+// Opens the file if it is closed and cuts it to zero length.
+void EMPTYFILE(LineFile& file);
+// Makes a closed file exist and be empty, then opens it (51 when it is open already).
+void CREATEFILE(LineFile& file);
+// Opens the file if it is closed and appends the record without trailing blanks, then CR LF.
+void APPENDLINE(LineFile& file);
+
+}  // namespace files

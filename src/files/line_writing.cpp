@@ -1,0 +1,104 @@
+// EMPTYFILE, CREATEFILE and APPENDLINE.
+#include <array>
+#include <string_view>
+
+#include "files/file_name.hpp"
+#include "files/line_file.hpp"
+
+namespace files {
+namespace {
+
+// Cuts the file at offset 0 by a zero-byte write; false (last error set) when DOS refuses.
+bool cutToZero(platform::Dos& dos, platform::Handle handle) {
+  return dos.seek(handle, 0, platform::SeekFrom::Start) && dos.write(handle, {});
+}
+
+}  // namespace
+
+void EMPTYFILE(LineFile& file) {
+  file.clearError();
+  if (!file.ensureOpen()) return;
+  if (!cutToZero(file.dos(), file.handle_)) file.failWithDosError();
+}
+
+void CREATEFILE(LineFile& file) {
+  file.clearError();
+  if (file.open_) {
+    file.fail(kFileAlreadyOpen);
+    return;
+  }
+  const std::string_view name = fileName(file.nameSource_);
+  if (!validFileName(name)) {
+    file.fail(kInvalidName);
+    return;
+  }
+  platform::Dos& dos = file.dos();
+  const std::string path = dos.fullPath(name).value_or(std::string{});
+  if (file.heldElsewhere(path, std::nullopt)) {
+    file.fail(kFileAlreadyOpen);
+    return;
+  }
+
+  if (dos.version().major < 3) {
+    // DOS 2: creating a file empties an existing one.
+    const auto created = dos.create(name);
+    if (!created) {
+      file.failWithDosError();
+      return;
+    }
+    dos.close(*created);
+  } else {
+    auto handle = dos.open(name, platform::Access::ReadWrite, platform::Sharing::DenyNone);
+    if (!handle) {
+      // Another program holding the file in a way that forbids this access: leave it alone.
+      if (dos.extendedError() == platform::kSharingViolation ||
+          dos.lastError() == platform::kSharingViolation) {
+        file.failWithDosError();
+        return;
+      }
+      const auto created = dos.create(name);
+      if (!created) {
+        file.failWithDosError();
+        return;
+      }
+      dos.close(*created);
+      handle = dos.open(name, platform::Access::ReadWrite, platform::Sharing::DenyNone);
+      if (!handle) {
+        file.failWithDosError();
+        return;
+      }
+    }
+    // Another name (a link) for a file that is open through another line file.
+    if (file.heldElsewhere({}, handle)) {
+      dos.close(*handle);
+      file.fail(kFileAlreadyOpen);
+      return;
+    }
+    const bool cut = cutToZero(dos, *handle);
+    if (!cut) file.failWithDosError();
+    dos.close(*handle);
+    if (!cut) return;
+  }
+
+  file.open();
+}
+
+void APPENDLINE(LineFile& file) {
+  file.clearError();
+  if (!file.ensureOpen()) return;
+  const std::string_view record(file.record_.data(), file.record_.size());
+  const auto last = record.find_last_not_of(' ');
+  const std::size_t length = last == std::string_view::npos ? 0 : last + 1;
+
+  // Writing at an unknown place could overwrite the file, so a failed seek writes nothing.
+  if (!file.dos().seek(file.handle_, 0, platform::SeekFrom::End)) {
+    file.failWithDosError();
+    return;
+  }
+  // A zero-byte write would cut the file, so an empty line writes only its line end.
+  if (length > 0) file.writeAll(std::as_bytes(file.record_.first(length)));
+  static constexpr std::array<std::byte, 2> kLineEnd{std::byte{13}, std::byte{10}};
+  file.writeAll(kLineEnd);
+}
+
+}  // namespace files
