@@ -1,0 +1,361 @@
+#include "screen/screens.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/ctrl_break.hpp"
+#include "platform/fatal_halt.hpp"
+#include "screen/coded_text.hpp"
+#include "screen/monochrome.hpp"
+
+namespace screen {
+namespace {
+
+using platform::Cell;
+using platform::kColumns;
+using platform::kRows;
+
+constexpr unsigned kBeepHertz = 150;
+constexpr unsigned kBeepTicks = 2;  // 16 hundredths of a second in whole ticks
+constexpr std::size_t kMaxFieldText = 255;
+
+// Where the occurrences of an element stand, relative to the element's own place.
+struct Occurrences {
+  RepeatGroup group{};
+  int count = 1;
+  int rowOffset(int k) const { return (k % group.down) * group.rowStep; }
+  int columnOffset(int k) const { return (k / group.down) * group.columnStep; }
+};
+
+int groupOf(const Element& element) {
+  if (const auto* paint = std::get_if<PaintArea>(&element.content)) return paint->group;
+  if (const auto* text = std::get_if<Text>(&element.content)) return text->group;
+  if (const auto* field = std::get_if<DisplayField>(&element.content)) return field->group;
+  return kNoGroup;
+}
+
+Occurrences occurrencesOf(const ScreenDefinition& definition, const Element& element) {
+  const int number = groupOf(element);
+  if (number < 1 || number > definition.elementCount()) return {};
+  const auto* group = std::get_if<RepeatGroup>(&definition.element(number).content);
+  if (!group || group->down < 1 || group->across < 1) return {};
+  return {*group, group->down * group->across};
+}
+
+// The attribute map of a screen being opened, one byte per display cell.
+class AttributeMap {
+ public:
+  explicit AttributeMap(std::uint8_t attr) { map_.fill(attr); }
+  std::uint8_t& at(int row, int column) { return map_[(row - 1) * kColumns + (column - 1)]; }
+
+ private:
+  std::array<std::uint8_t, kRows * kColumns> map_{};
+};
+
+}  // namespace
+
+Screens::Screens(platform::Pc& pc, platform::Dos& dos)
+    : pc_(pc), dos_(dos), helpTopic_(kHelpTopicLength, ' '), startCursor_(pc.cursorShape()) {}
+
+Screens::~Screens() {
+  for (Window& window : windows_) dos_.release(window.saved);
+}
+
+void Screens::prepareDisplay() {
+  monochrome_ = pc_.adapter() == platform::Adapter::Monochrome ||
+                pc_.videoMode() == platform::kMode80BlackWhite;
+  if (pc_.visiblePage() != 0) pc_.setVisiblePage(0);
+  if (pc_.adapter() == platform::Adapter::Colour &&
+      pc_.videoMode() != platform::kMode80BlackWhite && pc_.videoMode() != platform::kMode80Colour)
+    pc_.setVideoMode(platform::kMode80Colour);
+  if (!monochrome_) pc_.setBorderColour(0);
+  startCursor_ = pc_.cursorShape();
+  platform::CursorShape hidden = startCursor_;
+  hidden.hidden = true;
+  pc_.setCursorShape(hidden);
+  pc_.refresh();
+}
+
+std::uint8_t Screens::mapAttribute(std::uint8_t attr) const {
+  return monochrome_ ? monochromeAttribute(attr) : attr;
+}
+
+std::uint8_t Screens::windowAttribute(const ScreenDefinition& definition) const {
+  std::uint8_t attr =
+      (definition.flags & kWindowCurrentColour) != 0 ? currentColour_ : definition.attribute;
+  if ((definition.flags & kWindowReverse) != 0)
+    attr = static_cast<std::uint8_t>((attr & 0x88) | ((attr & 0x07) << 4) | ((attr >> 4) & 0x07));
+  if ((definition.flags & kWindowBright) != 0) attr |= 0x08;
+  if ((definition.flags & kWindowBlink) != 0) attr |= 0x80;
+  return attr;
+}
+
+void Screens::setHelpTopic(std::string_view topic) {
+  helpTopic_.assign(topic.substr(0, kHelpTopicLength));
+  helpTopic_.resize(kHelpTopicLength, ' ');
+}
+
+const ScreenDefinition* Screens::topScreen() const {
+  return windows_.empty() ? nullptr : windows_.back().definition;
+}
+
+void Screens::open(const ScreenDefinition& definition, int procedure) {
+  Window window;
+  window.definition = &definition;
+  window.procedure = procedure;
+  window.height = std::clamp(definition.height, 1, kRows);
+  window.width = std::clamp(definition.width, 1, kColumns);
+  // A window that would stand off the display is shifted back onto it.
+  window.top = std::clamp(definition.topRow, 1, kRows - window.height + 1);
+  window.left = std::clamp(definition.leftColumn, 1, kColumns - window.width + 1);
+  const int bottom = window.top + window.height - 1;
+  const int right = window.left + window.width - 1;
+
+  // A full-display screen opened over nothing of ours saves nothing; its close clears the
+  // display. Any other window saves what it covers, so closing it puts that back.
+  const bool fullDisplay = window.height == kRows && window.width == kColumns;
+  if (!(fullDisplay && windows_.empty())) {
+    window.saved = dos_.allocate(static_cast<std::size_t>(window.height * window.width) * 2);
+    if (!window.saved) platform::fatalHalt(platform::kHaltNoMemory);
+  }
+
+  platform::VideoMemory& video = pc_.video();
+  if (window.saved) {
+    std::byte* out = window.saved;
+    for (int r = window.top; r <= bottom; ++r)
+      for (int c = window.left; c <= right; ++c) {
+        *out++ = static_cast<std::byte>(video.at(r, c).ch);
+        *out++ = static_cast<std::byte>(video.at(r, c).attr);
+      }
+  }
+
+  window.attribute = windowAttribute(definition);
+  currentColour_ = window.attribute;
+  if (definition.borderColour && !monochrome_) pc_.setBorderColour(*definition.borderColour);
+  if ((definition.flags & kWindowKeepContents) == 0)
+    video.clearWindow(window.top, window.left, bottom, right, mapAttribute(window.attribute));
+  setHelpTopic(definition.helpTopic);
+  window.helpTopic = helpTopic_;
+
+  auto inWindow = [&](int r, int c) {
+    return r >= window.top && r <= bottom && c >= window.left && c <= right;
+  };
+  AttributeMap map(window.attribute);
+  const int count = definition.elementCount();
+  window.fieldAttrs.resize(static_cast<std::size_t>(count));
+
+  // Paint areas colour the map first, so that texts and fields anywhere in the list can take
+  // their attribute from it.
+  for (const Element& element : definition.elements) {
+    const auto* paint = std::get_if<PaintArea>(&element.content);
+    if (!paint) continue;
+    const Occurrences occ = occurrencesOf(definition, element);
+    for (int k = 0; k < occ.count; ++k) {
+      const int row0 = window.top + element.row - 1 + occ.rowOffset(k);
+      const int column0 = window.left + element.column - 1 + occ.columnOffset(k);
+      for (int r = row0; r < row0 + paint->rows; ++r)
+        for (int c = column0; c < column0 + paint->columns; ++c) {
+          if (!inWindow(r, c)) continue;
+          map.at(r, c) = paint->attr;
+          video.at(r, c) = Cell{' ', mapAttribute(paint->attr)};
+        }
+    }
+  }
+
+  auto displayAttr = [&](const Element& element, std::uint8_t own, int row, int column) {
+    if (!element.attrFromMap()) return own;
+    return inWindow(row, column) ? map.at(row, column) : window.attribute;
+  };
+
+  for (int index = 0; index < count; ++index) {
+    const Element& element = definition.elements[static_cast<std::size_t>(index)];
+    const Occurrences occ = occurrencesOf(definition, element);
+    for (int k = 0; k < occ.count; ++k) {
+      const int row = window.top + element.row - 1 + occ.rowOffset(k);
+      const int column0 = window.left + element.column - 1 + occ.columnOffset(k);
+      if (const auto* text = std::get_if<Text>(&element.content)) {
+        const std::uint8_t attr = mapAttribute(displayAttr(element, text->attr, row, column0));
+        const std::string expanded =
+            text->runLengthCoded ? expandRunLength(text->bytes) : std::string(text->bytes);
+        int column = column0;
+        for (char ch : expanded) {
+          const auto byte = static_cast<std::uint8_t>(ch);
+          if (byte != kTransparent && inWindow(row, column)) video.at(row, column) = {byte, attr};
+          ++column;
+        }
+      } else if (const auto* field = std::get_if<DisplayField>(&element.content)) {
+        const std::uint8_t attr = displayAttr(element, field->attr, row, column0);
+        window.fieldAttrs[static_cast<std::size_t>(index)].push_back(attr);
+        for (int column = column0; column < column0 + field->length; ++column)
+          if (inWindow(row, column)) video.at(row, column).attr = mapAttribute(attr);
+      }
+    }
+  }
+
+  windows_.push_back(std::move(window));
+  pc_.refresh();
+}
+
+void Screens::closeTop() {
+  if (windows_.empty()) return;
+  Window& window = windows_.back();
+  platform::VideoMemory& video = pc_.video();
+  const bool savedAny = window.saved != nullptr;
+  if (savedAny) {
+    const std::byte* in = window.saved;
+    for (int r = window.top; r < window.top + window.height; ++r)
+      for (int c = window.left; c < window.left + window.width; ++c) {
+        const auto ch = static_cast<std::uint8_t>(*in++);
+        const auto attr = static_cast<std::uint8_t>(*in++);
+        video.at(r, c) = Cell{ch, attr};
+      }
+    dos_.release(window.saved);
+  }
+  windows_.pop_back();
+
+  if (!windows_.empty()) {
+    const Window& top = windows_.back();
+    currentColour_ = top.attribute;
+    if (top.definition->borderColour && !monochrome_)
+      pc_.setBorderColour(*top.definition->borderColour);
+    helpTopic_ = top.helpTopic;
+  } else {
+    setHelpTopic("");
+    if (!savedAny) video.fill(Cell{' ', mapAttribute(currentColour_)});
+  }
+  pc_.refresh();
+}
+
+void Screens::closeProcedure(int procedure) {
+  while (!windows_.empty() && windows_.back().procedure == procedure) closeTop();
+}
+
+void Screens::showText(FieldRef field, std::string_view text) {
+  if (windows_.empty() || field.screen == nullptr) return;
+  const Window& window = windows_.back();
+  if (field.screen != window.definition) return;
+  const ScreenDefinition& definition = *window.definition;
+  if (field.element < 1 || field.element > definition.elementCount()) return;
+  const Element& element = definition.element(field.element);
+  const auto* display = std::get_if<DisplayField>(&element.content);
+  if (!display || display->length <= 0) return;
+  const auto& attrs = window.fieldAttrs[static_cast<std::size_t>(field.element - 1)];
+  if (field.occurrence < 0 || field.occurrence >= static_cast<int>(attrs.size())) return;
+
+  const Occurrences occ = occurrencesOf(definition, element);
+  const int row = window.top + element.row - 1 + occ.rowOffset(field.occurrence);
+  const int column0 = window.left + element.column - 1 + occ.columnOffset(field.occurrence);
+  const std::uint8_t attr = mapAttribute(attrs[static_cast<std::size_t>(field.occurrence)]);
+  const std::string_view cut = text.substr(0, kMaxFieldText);
+  const int right = window.left + window.width - 1;
+  platform::VideoMemory& video = pc_.video();
+  for (int i = 0; i < display->length; ++i) {
+    const auto byte = i < static_cast<int>(cut.size()) ? static_cast<std::uint8_t>(cut[i])
+                                                       : static_cast<std::uint8_t>(' ');
+    const int column = column0 + i;
+    if (byte == kTransparent || column > right) continue;
+    video.at(row, column) = Cell{byte, attr};
+  }
+  pc_.refresh();
+}
+
+void Screens::redisplayBoundFields() {
+  if (windows_.empty()) return;
+  const Window& window = windows_.back();
+  const ScreenDefinition& definition = *window.definition;
+  for (int number = 1; number <= definition.elementCount(); ++number) {
+    const auto* field = std::get_if<DisplayField>(&definition.element(number).content);
+    if (!field || !field->bound) continue;
+    const int count =
+        static_cast<int>(window.fieldAttrs[static_cast<std::size_t>(number - 1)].size());
+    for (int k = 0; k < count; ++k) showText(FieldRef{&definition, number, k}, field->bound());
+  }
+}
+
+void Screens::blank() {
+  cursorBeforeBlank_ = pc_.cursorShape();
+  platform::CursorShape hidden = cursorBeforeBlank_;
+  hidden.hidden = true;
+  pc_.setCursorShape(hidden);
+  pc_.setVideoSignal(false);
+  blanked_ = true;
+}
+
+void Screens::unblank() {
+  if (!blanked_) return;
+  pc_.setVideoSignal(true);
+  pc_.setCursorShape(cursorBeforeBlank_);
+  blanked_ = false;
+}
+
+std::uint32_t Screens::idleTimeout(std::uint32_t idleTicks) const {
+  if (blanked_ || blankTicks_ == 0) return kLongIdleTicks;
+  return blankTicks_ > idleTicks ? blankTicks_ - idleTicks : 1;
+}
+
+int Screens::readKey(bool breakTest) {
+  if (!pc_.interactive()) return kHeadlessKey;
+  pc_.present();
+  std::uint32_t idleSince = pc_.ticks();
+  for (;;) {
+    // Checked before the keyboard, so a display idle for the full time is blanked even when
+    // a key arrives right then; that key only wakes it.
+    const std::uint32_t idleTicks = pc_.ticks() - idleSince;
+    if (!blanked_ && blankTicks_ != 0 && idleTicks >= blankTicks_) blank();
+
+    if (pc_.keyWaiting()) {
+      const platform::KeyEvent event = pc_.takeKey();
+      idleSince = pc_.ticks();
+      if (blanked_) {
+        unblank();
+        pc_.present();
+        continue;
+      }
+      if (const std::optional<int> code = translateKey(event)) return *code;
+      continue;
+    }
+
+    if (breakTest && platform::breakPending()) {
+      const bool wasBlanked = blanked_;
+      unblank();
+      platform::actOnBreak();
+      if (platform::breakPending()) {
+        // Breaks are held back for now; stay as we were and leave it pending.
+        if (wasBlanked) blank();
+      } else {
+        idleSince = pc_.ticks();
+        pc_.present();
+        continue;
+      }
+    }
+    pc_.idle(idleTimeout(idleTicks));
+  }
+}
+
+int Screens::waitForKey() {
+  for (;;) {
+    const int code = readKey(true);
+    if (!isHelpKey(code) || !helpHook_ ||
+        currentHelpTopic().find_first_not_of(' ') == std::string_view::npos)
+      return code;
+    const std::string topic(currentHelpTopic());
+    helpHook_(topic, 1, 1, 0);
+  }
+}
+
+void Screens::setHelpHook(HelpHook hook) {
+  helpHook_ = std::move(hook);
+}
+
+void Screens::beep() {
+  pc_.present();
+  if (sound_) pc_.sound(kBeepHertz, kBeepTicks);
+}
+
+void Screens::endOfProgram() {
+  pc_.placeCursor(kRows, 1);
+  pc_.setCursorShape(startCursor_);
+  pc_.present();
+}
+
+}  // namespace screen

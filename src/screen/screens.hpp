@@ -1,0 +1,111 @@
+// The screen engine: the stack of open windows drawn from screen definitions, writing into
+// display fields, and the key reader and key wait (help key, screen blanking, Ctrl-Break).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.hpp"
+#include "platform/pc.hpp"
+#include "screen/keys.hpp"
+#include "screen/screen_definition.hpp"
+
+namespace screen {
+
+// Ten minutes of clock ticks.
+inline constexpr std::uint32_t kDefaultBlankTicks = 10920;
+// What readKey and waitForKey give at once when there is no terminal: Esc, so that a wait
+// ends and a stop window quits.
+inline constexpr int kHeadlessKey = kEsc;
+// Longest single idle while nothing is due: about a second.
+inline constexpr std::uint32_t kLongIdleTicks = 18;
+inline constexpr int kHelpTopicLength = 8;
+
+class Screens {
+ public:
+  using HelpHook = std::function<void(std::string_view topic, int row, int column, int width)>;
+
+  Screens(platform::Pc& pc, platform::Dos& dos);
+  Screens(const Screens&) = delete;
+  Screens& operator=(const Screens&) = delete;
+  ~Screens();  // gives back the save areas of windows still open, drawing nothing
+
+  // Once at start: monochrome or colour, page 0, 80-column text, black border, cursor hidden.
+  void prepareDisplay();
+
+  // Opens a window on top of the others; a fatal halt (code 8) when its save area cannot
+  // be had, before anything is drawn.
+  void open(const ScreenDefinition& definition, int procedure);
+  void closeTop();
+  // Closes, top first, the windows the procedure opened, up to the first one it did not.
+  void closeProcedure(int procedure);
+  bool anyOpen() const { return !windows_.empty(); }
+  const ScreenDefinition* topScreen() const;
+
+  void showText(FieldRef field, std::string_view text);
+  void redisplayBoundFields();
+
+  // One key code. Blanks the display after the blank ticks of idling (the key that wakes it
+  // is used up), acts on Ctrl-Break while idle when breakTest, skips keys without a code.
+  int readKey(bool breakTest = true);
+  // Reads keys until one that is not the help key (or the help key with no help topic);
+  // the help key calls the help hook with the current topic.
+  int waitForKey();
+  void setHelpHook(HelpHook hook);
+
+  std::string_view currentHelpTopic() const { return helpTopic_; }  // 8 characters
+  std::uint8_t currentColour() const { return currentColour_; }
+  bool monochrome() const { return monochrome_; }
+  std::uint8_t mapAttribute(std::uint8_t attr) const;
+
+  void setBlankTicks(std::uint32_t ticks) { blankTicks_ = ticks; }  // 0: never blank
+  void setSound(bool on) { sound_ = on; }
+  bool sound() const { return sound_; }
+  void beep();
+
+  // Cursor to row 25 column 1 in the shape it had at start, and the display shown.
+  void endOfProgram();
+
+  platform::Pc& pc() { return pc_; }
+  platform::Dos& dos() { return dos_; }
+
+ private:
+  struct Window {
+    const ScreenDefinition* definition = nullptr;
+    int top = 1;
+    int left = 1;
+    int height = 0;
+    int width = 0;
+    std::uint8_t attribute = 0;
+    std::string helpTopic;
+    std::byte* saved = nullptr;  // height x width (character, attribute) pairs, or none
+    int procedure = 0;
+    // Display attribute of every field occurrence, by element index.
+    std::vector<std::vector<std::uint8_t>> fieldAttrs;
+  };
+
+  std::uint8_t windowAttribute(const ScreenDefinition& definition) const;
+  void setHelpTopic(std::string_view topic);
+  void blank();
+  void unblank();
+  std::uint32_t idleTimeout(std::uint32_t idleTicks) const;
+
+  platform::Pc& pc_;
+  platform::Dos& dos_;
+  std::vector<Window> windows_;
+  std::string helpTopic_;
+  HelpHook helpHook_;
+  platform::CursorShape startCursor_;
+  platform::CursorShape cursorBeforeBlank_;
+  std::uint32_t blankTicks_ = kDefaultBlankTicks;
+  std::uint8_t currentColour_ = 0x07;
+  bool monochrome_ = false;
+  bool blanked_ = false;
+  bool sound_ = true;
+};
+
+}  // namespace screen
