@@ -1,0 +1,37 @@
+// A whole program on the test doubles: DOS in a temporary folder, the PC with scripted keys,
+// and the program data over them.
+#pragma once
+
+#include <string>
+
+#include "files/line_file.hpp"
+#include "help/help_file.hpp"
+#include "platform/testing/fake_dos.hpp"
+#include "platform/testing/fake_pc.hpp"
+#include "run/main_procedure.hpp"
+#include "screen/screens.hpp"
+
+namespace run::testing {
+
+struct RunFixture {
+  platform::testing::FakeDos dos;
+  platform::testing::FakePc pc;
+  files::FileContext files{dos};
+  screen::Screens screens{pc, dos};
+  help::HelpFile help{dos};
+  ProgramData data{files, screens, help};
+
+  // Lines joined with CR LF, each ended by one.
+  static std::string crlf(std::initializer_list<std::string> lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\r\n";
+    return out;
+  }
+
+  void run() { mainProcedure(data); }
+};
+
+// A header line: CLOSE in columns 11 to 15, OPEN in 21 to 24.
+inline const std::string kHeader = "          CLOSE     OPEN      HIGH      LOW       LAST";
+
+}  // namespace run::testing
