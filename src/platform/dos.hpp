@@ -25,6 +25,11 @@ inline constexpr DosError kInvalidHandle = 6;
 inline constexpr DosError kInsufficientMemory = 8;
 inline constexpr DosError kInvalidAccess = 12;
 inline constexpr DosError kInvalidDrive = 15;
+inline constexpr DosError kWriteProtected = 19;  // critical errors, after Fail: 19 + error type
+inline constexpr DosError kDriveNotReady = 21;
+inline constexpr DosError kCrcError = 23;
+inline constexpr DosError kSeekError = 25;  // a stream cannot go back that far
+inline constexpr DosError kGeneralFailure = 31;
 inline constexpr DosError kSharingViolation = 32;  // extended error only
 
 using Handle = int;

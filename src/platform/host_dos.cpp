@@ -1,0 +1,689 @@
+#include "platform/host_dos.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/dos_faults.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/process_end.hpp"
+
+namespace platform {
+namespace {
+
+// Devices that are not host files get identities no host file can have.
+constexpr std::uint64_t kDeviceIdentity = ~std::uint64_t{0};
+constexpr int kAbortStatus = 255;
+constexpr std::uint64_t kLargestPosition = 0xFFFFFFFFu;
+
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+struct HostDos::OpenFile {
+  enum class Kind : std::uint8_t { File, Null, Stream };
+  Kind kind = Kind::File;
+  Access access = Access::ReadOnly;
+  int inFd = -1;   // where reads come from
+  int outFd = -1;  // where writes go; the same descriptor as inFd for a plain file
+  bool ownsFds = true;
+  bool openOutLater = false;    // a FIFO opened read-write: its write end is opened on demand
+  bool writeProtected = false;  // opened for writing on a read-only file system
+  std::string hostPath;
+  FileIdentity id;
+  std::uint64_t position = 0;
+
+  // Plain files: one cached block.
+  std::vector<std::byte> block;
+  std::uint64_t blockStart = 0;
+  std::size_t blockLength = 0;
+  std::uint64_t blockGeneration = 0;
+  bool blockValid = false;
+
+  // Streams: the bytes [windowStart, windowStart + window.size()) read so far.
+  std::vector<std::byte> window;
+  std::uint64_t windowStart = 0;
+  bool streamEnded = false;
+
+  bool canRead() const { return access != Access::WriteOnly; }
+  bool canWrite() const { return access != Access::ReadOnly; }
+};
+
+HostDos::HostDos(HostDosOptions options)
+    : hostCwd_(std::move(options.hostCurrentDirectory)),
+      arguments_(std::move(options.arguments)),
+      pool_(options.poolBytes),
+      handles_(kHandleCount) {
+  if (hostCwd_.empty()) {
+    std::vector<char> buffer(4096);
+    ++systemCalls_;
+    if (::getcwd(buffer.data(), buffer.size())) hostCwd_ = buffer.data();
+    if (hostCwd_.empty()) hostCwd_ = "/";
+  }
+  while (hostCwd_.size() > 1 && hostCwd_.back() == '/') hostCwd_.pop_back();
+
+  // Standard input, output and error are open from the start, as DOS hands them over.
+  const int standard[] = {0, kStdOut, kStdErr};
+  for (int fd : standard) {
+    auto file = std::make_unique<OpenFile>();
+    file->kind = OpenFile::Kind::Stream;
+    file->access = fd == 0 ? Access::ReadOnly : Access::WriteOnly;
+    file->inFd = fd == 0 ? 0 : -1;
+    file->outFd = fd == 0 ? -1 : fd;
+    file->ownsFds = false;
+    // Always a stream, so that output redirected to a file keeps the shell's offset.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) file->id = identityOf(st);
+    handles_[static_cast<std::size_t>(fd)] = std::move(file);
+  }
+  endHandlerId_ = addEndHandler([this] { closeAll(); });
+}
+
+HostDos::~HostDos() {
+  removeEndHandler(endHandlerId_);
+  closeAll();
+}
+
+void HostDos::closeAll() {
+  for (auto& slot : handles_) {
+    if (!slot) continue;
+    if (slot->ownsFds) {
+      if (slot->outFd >= 0 && slot->outFd != slot->inFd) ::close(slot->outFd);
+      if (slot->inFd >= 0) ::close(slot->inFd);
+    }
+    slot.reset();
+  }
+}
+
+ResolvedName HostDos::resolve(std::string_view name) {
+  NameLookup lookup{
+      [this](const std::string& path) {
+        struct stat st {};
+        ++systemCalls_;
+        return ::lstat(path.c_str(), &st) == 0;
+      },
+      [this](const std::string& directory) -> std::optional<std::vector<std::string>> {
+        ++systemCalls_;
+        DIR* dir = ::opendir(directory.c_str());
+        if (!dir) return std::nullopt;
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        return names;
+      }};
+  return resolveDosName(name, hostCwd_, lookup);
+}
+
+std::optional<std::string> HostDos::hostPath(std::string_view name) {
+  const ResolvedName resolved = resolve(name);
+  if (resolved.error != kNoError || resolved.device != DeviceName::None) return std::nullopt;
+  return resolved.hostPath;
+}
+
+HostDos::Answer HostDos::deviceFault(const CriticalError& error) {
+  const CriticalAction action = criticalHandler_ ? criticalHandler_(error) : CriticalAction::Fail;
+  switch (action) {
+    case CriticalAction::Retry:
+      return Answer::Retry;
+    case CriticalAction::Ignore:
+      return Answer::Ignore;
+    case CriticalAction::Abort:
+      endProcess(kAbortStatus);
+    case CriticalAction::Fail:
+      break;
+  }
+  fail(error.dosError);
+  return Answer::Fail;
+}
+
+HostDos::Answer HostDos::diskFault(std::uint8_t errorType, bool writing) {
+  CriticalError error;
+  error.characterDevice = false;
+  error.drive = 'C';
+  error.writing = writing;
+  error.errorType = errorType;
+  error.dosError = criticalDosError(errorType);
+  return deviceFault(error);
+}
+
+std::optional<Handle> HostDos::install(std::unique_ptr<OpenFile> file) {
+  for (std::size_t h = 5; h < handles_.size(); ++h) {
+    if (!handles_[h]) {
+      handles_[h] = std::move(file);
+      succeed();
+      return static_cast<Handle>(h);
+    }
+  }
+  if (file->ownsFds) {
+    if (file->outFd >= 0 && file->outFd != file->inFd) ::close(file->outFd);
+    if (file->inFd >= 0) ::close(file->inFd);
+  }
+  fail(kTooManyOpenFiles);
+  return std::nullopt;
+}
+
+std::optional<Handle> HostDos::openNull(Access access) {
+  auto file = std::make_unique<OpenFile>();
+  file->kind = OpenFile::Kind::Null;
+  file->access = access;
+  file->id = {kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Nul)};
+  return install(std::move(file));
+}
+
+std::optional<Handle> HostDos::open(std::string_view name, Access access, Sharing) {
+  return openName(name, access, false);
+}
+
+std::optional<Handle> HostDos::create(std::string_view name) {
+  return openName(name, Access::ReadWrite, true);
+}
+
+std::optional<Handle> HostDos::openName(std::string_view name, Access access, bool creating) {
+  succeed();
+  if (name.empty()) {
+    fail(kFileNotFound);
+    return std::nullopt;
+  }
+  const bool writing = creating || access != Access::ReadOnly;
+  const DeviceName device = deviceOf(name);
+  switch (device) {
+    case DeviceName::Nul:
+      return openNull(access);
+    case DeviceName::Serial:
+      fail(kFileNotFound);
+      return std::nullopt;
+    case DeviceName::Printer: {
+      // The host has no printer: writing to it finds it off line, every time it is tried.
+      if (!writing) return openNull(access);
+      CriticalError error;
+      error.characterDevice = true;
+      error.writing = true;
+      error.errorType = 2;
+      error.deviceName = "PRN     ";
+      error.dosError = criticalDosError(2);
+      for (;;) {
+        const Answer answer = deviceFault(error);
+        if (answer == Answer::Ignore) return openNull(access);
+        if (answer == Answer::Fail) return std::nullopt;
+      }
+    }
+    case DeviceName::Console: {
+      auto file = std::make_unique<OpenFile>();
+      file->kind = OpenFile::Kind::Stream;
+      file->access = access;
+      file->inFd = access == Access::WriteOnly ? -1 : 0;
+      file->outFd = access == Access::ReadOnly ? -1 : kStdOut;
+      file->ownsFds = false;
+      file->id = {kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Console)};
+      return install(std::move(file));
+    }
+    case DeviceName::None:
+      break;
+  }
+
+  const ResolvedName resolved = resolve(name);
+  if (resolved.error != kNoError || !resolved.parentFound) {
+    fail(kPathNotFound);
+    return std::nullopt;
+  }
+  const std::string* path = &resolved.hostPath;
+  if (std::none_of(handles_.begin() + 5, handles_.end(), [](const auto& h) { return !h; })) {
+    fail(kTooManyOpenFiles);
+    return std::nullopt;
+  }
+
+  auto file = std::make_unique<OpenFile>();
+  file->access = access;
+  file->hostPath = *path;
+
+  struct stat st {};
+  ++systemCalls_;
+  const bool exists = ::stat(path->c_str(), &st) == 0;
+  if (exists) {
+    // A directory is not a file; a file without write permission is DOS's read-only file,
+    // which nobody may open for writing, not even root.
+    if (S_ISDIR(st.st_mode) ||
+        (writing && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
+      fail(kAccessDenied);
+      return std::nullopt;
+    }
+  }
+  const bool fifo = exists && S_ISFIFO(st.st_mode);
+
+  int flags = O_CLOEXEC | O_NOCTTY;
+  if (fifo && access != Access::WriteOnly) {
+    // Never block waiting for a writer, and never hold a write end before writing: with one,
+    // the reader would never see the end of the stream.
+    flags |= O_RDONLY | O_NONBLOCK;
+    file->openOutLater = access == Access::ReadWrite || creating;
+  } else if (creating) {
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else {
+    flags |= access == Access::ReadOnly    ? O_RDONLY
+             : access == Access::WriteOnly ? O_WRONLY
+                                           : O_RDWR;
+  }
+
+  int fd = -1;
+  for (;;) {
+    ++systemCalls_;
+    fd = ::open(path->c_str(), flags, 0666);
+    if (fd >= 0) break;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err == EROFS && !creating) {
+      // As on a write-protected diskette, the open succeeds and the first write finds out.
+      ++systemCalls_;
+      fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd >= 0) {
+        file->writeProtected = true;
+        break;
+      }
+    }
+    const DosFault fault = faultOf(err, creating ? HostCall::Create : HostCall::Open);
+    if (fault.critical) {
+      const Answer answer = diskFault(fault.errorType, writing);
+      if (answer == Answer::Retry) continue;
+      if (answer == Answer::Ignore) return openNull(access);
+      return std::nullopt;
+    }
+    fail(fault.error == kFileNotFound && creating ? kPathNotFound : fault.error);
+    return std::nullopt;
+  }
+  if (fifo && (flags & O_NONBLOCK)) {
+    ++systemCalls_;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+
+  ++systemCalls_;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
+  file->id = identityOf(st);
+  file->kind = S_ISREG(st.st_mode) ? OpenFile::Kind::File : OpenFile::Kind::Stream;
+  file->inFd = file->canRead() || file->kind == OpenFile::Kind::File ? fd : -1;
+  file->outFd = file->openOutLater ? -1 : fd;
+  if (creating) changed(file->id);
+  return install(std::move(file));
+}
+
+HostDos::OpenFile* HostDos::fileOf(Handle handle) {
+  if (handle < 0 || handle >= static_cast<Handle>(handles_.size()) ||
+      !handles_[static_cast<std::size_t>(handle)]) {
+    fail(kInvalidHandle);
+    return nullptr;
+  }
+  return handles_[static_cast<std::size_t>(handle)].get();
+}
+
+void HostDos::changed(const FileIdentity& id) {
+  ++generations_[{id.device, id.inode}];
+}
+
+std::uint64_t HostDos::generation(const FileIdentity& id) const {
+  const auto it = generations_.find({id.device, id.inode});
+  return it == generations_.end() ? 0 : it->second;
+}
+
+bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
+  file.block.resize(kCacheBlock);
+  file.blockValid = false;
+  std::size_t length = 0;
+  while (length < kCacheBlock) {
+    ++systemCalls_;
+    const ssize_t n = ::pread(file.inFd, file.block.data() + length, kCacheBlock - length,
+                              static_cast<off_t>(blockStart + length));
+    if (n > 0) {
+      length += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) break;
+    const int err = errno;
+    if (err == EINTR) continue;
+    const DosFault fault = faultOf(err, HostCall::Read);
+    if (!fault.critical) {
+      fail(fault.error);
+      return false;
+    }
+    const Answer answer = diskFault(fault.errorType, false);
+    if (answer == Answer::Retry) continue;
+    if (answer == Answer::Fail) return false;
+    break;  // Ignore: what was read stands
+  }
+  file.blockStart = blockStart;
+  file.blockLength = length;
+  file.blockGeneration = generation(file.id);
+  file.blockValid = true;
+  return true;
+}
+
+std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::byte> into) {
+  std::size_t done = 0;
+  bool reloaded = false;
+  while (done < into.size()) {
+    const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
+    const bool held =
+        file.blockValid && file.blockStart == start && file.blockGeneration == generation(file.id);
+    // A short block marks where the file ended when it was read; reading at or past that
+    // place asks the file again once, in case it has grown since.
+    const bool pastEnd = held && file.position >= start + file.blockLength;
+    if (!held || (pastEnd && !reloaded)) {
+      if (!loadBlock(file, start)) return std::nullopt;
+      reloaded = true;
+    }
+    const std::size_t offset = static_cast<std::size_t>(file.position - start);
+    if (offset >= file.blockLength) break;
+    const std::size_t n = std::min(into.size() - done, file.blockLength - offset);
+    std::memcpy(into.data() + done, file.block.data() + offset, n);
+    done += n;
+    file.position += n;
+    if (file.blockLength < kCacheBlock && offset + n >= file.blockLength) break;
+    reloaded = false;
+  }
+  succeed();
+  return static_cast<std::uint32_t>(done);
+}
+
+std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::byte> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const std::uint64_t end = file.windowStart + file.window.size();
+    if (file.position < file.windowStart) {
+      fail(kSeekError);
+      return std::nullopt;
+    }
+    if (file.position < end) {
+      const std::size_t offset = static_cast<std::size_t>(file.position - file.windowStart);
+      const std::size_t n = std::min(into.size() - done, file.window.size() - offset);
+      std::memcpy(into.data() + done, file.window.data() + offset, n);
+      done += n;
+      file.position += n;
+      continue;
+    }
+    // Give what the stream has handed over so far rather than wait for more.
+    if (file.streamEnded || (done > 0 && file.position == end)) break;
+    std::byte chunk[16 * 1024];
+    ++systemCalls_;
+    const ssize_t n = ::read(file.inFd, chunk, sizeof chunk);
+    if (n < 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      const DosFault fault = faultOf(err, HostCall::Read);
+      if (!fault.critical) {
+        fail(fault.error);
+        return std::nullopt;
+      }
+      const Answer answer = diskFault(fault.errorType, false);
+      if (answer == Answer::Retry) continue;
+      if (answer == Answer::Fail) return std::nullopt;
+      break;
+    }
+    if (n == 0) {
+      file.streamEnded = true;
+      break;
+    }
+    file.window.insert(file.window.end(), chunk, chunk + n);
+    // Keep the last kStreamWindow bytes; trim in large steps so trimming stays cheap.
+    if (file.window.size() > 2 * kStreamWindow) {
+      std::size_t drop = file.window.size() - kStreamWindow;
+      drop = std::min<std::uint64_t>(drop, file.position - file.windowStart);
+      file.window.erase(file.window.begin(),
+                        file.window.begin() + static_cast<std::ptrdiff_t>(drop));
+      file.windowStart += drop;
+    }
+  }
+  succeed();
+  return static_cast<std::uint32_t>(done);
+}
+
+std::optional<std::uint32_t> HostDos::read(Handle handle, std::span<std::byte> into) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  if (!file->canRead()) {
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
+  switch (file->kind) {
+    case OpenFile::Kind::Null:
+      return 0;
+    case OpenFile::Kind::File:
+      return readFile(*file, into);
+    case OpenFile::Kind::Stream:
+      return readStream(*file, into);
+  }
+  return std::nullopt;
+}
+
+bool HostDos::reopenForWriting(OpenFile& file) {
+  for (;;) {
+    ++systemCalls_;
+    const int fd = ::open(file.hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+      ::close(file.inFd);
+      file.inFd = file.outFd = fd;
+      file.writeProtected = false;
+      return true;
+    }
+    const int err = errno;
+    if (err == EINTR) continue;
+    const DosFault fault = faultOf(err, HostCall::Write);
+    if (!fault.critical) {
+      fail(fault.error);
+      return false;
+    }
+    const Answer answer = diskFault(fault.errorType, true);
+    if (answer == Answer::Retry) continue;
+    if (answer == Answer::Ignore) succeed();
+    return false;
+  }
+}
+
+std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
+  if (file.kind != OpenFile::Kind::File) return 0;  // nothing to cut on a device
+  if (file.writeProtected && !reopenForWriting(file)) {
+    if (lastError_ == kNoError) return 0;  // ignored
+    return std::nullopt;
+  }
+  for (;;) {
+    ++systemCalls_;
+    if (::ftruncate(file.outFd, static_cast<off_t>(file.position)) == 0) break;
+    const int err = errno;
+    if (err == EINTR) continue;
+    const DosFault fault = faultOf(err, HostCall::Write);
+    if (!fault.critical) {
+      fail(fault.error);
+      return std::nullopt;
+    }
+    const Answer answer = diskFault(fault.errorType, true);
+    if (answer == Answer::Retry) continue;
+    if (answer == Answer::Fail) return std::nullopt;
+    break;
+  }
+  changed(file.id);
+  succeed();
+  return 0;
+}
+
+std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const std::byte> bytes) {
+  if (file.writeProtected && !reopenForWriting(file)) {
+    if (lastError_ == kNoError) return static_cast<std::uint32_t>(bytes.size());  // ignored
+    return std::nullopt;
+  }
+  if (file.openOutLater) {
+    ++systemCalls_;
+    file.outFd = ::open(file.hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (file.outFd < 0) {
+      fail(faultOf(errno, HostCall::Open).error);
+      return std::nullopt;
+    }
+    file.openOutLater = false;
+  }
+  const bool plain = file.kind == OpenFile::Kind::File;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ++systemCalls_;
+    const ssize_t n = plain ? ::pwrite(file.outFd, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(file.position + done))
+                            : ::write(file.outFd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) break;
+    const int err = errno;
+    if (err == EINTR) continue;
+    const DosFault fault = faultOf(err, HostCall::Write);
+    if (fault.shortWrite) break;
+    if (!fault.critical) {
+      fail(fault.error);
+      return std::nullopt;
+    }
+    const Answer answer = diskFault(fault.errorType, true);
+    if (answer == Answer::Retry) continue;
+    if (answer == Answer::Fail) return std::nullopt;
+    done = bytes.size();  // Ignore: DOS reports the write as done
+  }
+  if (plain) {
+    file.position += done;
+    changed(file.id);
+  }
+  succeed();
+  return static_cast<std::uint32_t>(done);
+}
+
+std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  if (!file->canWrite()) {
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
+  if (file->kind == OpenFile::Kind::Null) return static_cast<std::uint32_t>(bytes.size());
+  if (bytes.empty()) return truncate(*file);
+  return writeBytes(*file, bytes);
+}
+
+std::optional<std::uint32_t> HostDos::seek(Handle handle, std::int64_t offset, SeekFrom from) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  std::int64_t base = 0;
+  if (from == SeekFrom::End) {
+    if (file->kind == OpenFile::Kind::File) {
+      struct stat st {};
+      ++systemCalls_;
+      if (::fstat(file->inFd >= 0 ? file->inFd : file->outFd, &st) != 0) {
+        fail(faultOf(errno, HostCall::Read).error);
+        return std::nullopt;
+      }
+      base = static_cast<std::int64_t>(st.st_size);
+    } else if (file->kind == OpenFile::Kind::Stream) {
+      base = static_cast<std::int64_t>(file->windowStart + file->window.size());
+    }
+  }
+  const std::int64_t target = base + offset;
+  const std::int64_t lowest =
+      file->kind == OpenFile::Kind::Stream ? static_cast<std::int64_t>(file->windowStart) : 0;
+  if (target < lowest || target > static_cast<std::int64_t>(kLargestPosition)) {
+    fail(kSeekError);
+    return std::nullopt;
+  }
+  file->position = static_cast<std::uint64_t>(target);
+  return static_cast<std::uint32_t>(target);
+}
+
+bool HostDos::close(Handle handle) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return false;
+  if (file->ownsFds) {
+    ++systemCalls_;
+    if (file->outFd >= 0 && file->outFd != file->inFd) ::close(file->outFd);
+    if (file->inFd >= 0) ::close(file->inFd);
+  }
+  handles_[static_cast<std::size_t>(handle)].reset();
+  return true;
+}
+
+std::optional<std::string> HostDos::fullPath(std::string_view name) {
+  succeed();
+  if (name.empty()) {
+    fail(kFileNotFound);
+    return std::nullopt;
+  }
+  const ResolvedName resolved = resolve(name);
+  if (resolved.error != kNoError) {
+    fail(resolved.error);
+    return std::nullopt;
+  }
+  return resolved.dosPath;
+}
+
+std::optional<FileIdentity> HostDos::identity(Handle handle) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  return file->id;
+}
+
+std::string HostDos::currentDirectory() const {
+  return dosDirectoryOf(hostCwd_);
+}
+
+void HostDos::setCurrentDrive(char drive) {
+  if (drive == 'C' || drive == 'c') {
+    succeed();
+  } else {
+    fail(kInvalidDrive);
+  }
+}
+
+std::optional<std::string> HostDos::environment(std::string_view name) const {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::string HostDos::commandTail() const {
+  std::string tail;
+  for (const auto& argument : arguments_) {
+    if (!tail.empty()) tail += ' ';
+    // Quoted, an argument with a blank, comma or tab stays one item on the DOS command line.
+    if (argument.find_first_of(" ,\t") != std::string::npos) {
+      tail += '"' + argument + '"';
+    } else {
+      tail += argument;
+    }
+  }
+  return tail;
+}
+
+DosDateTime HostDos::now() const {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+CriticalErrorHandler HostDos::setCriticalErrorHandler(CriticalErrorHandler handler) {
+  return std::exchange(criticalHandler_, std::move(handler));
+}
+
+void HostDos::terminate(int status) {
+  endProcess(status);
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+// The DOS services on Linux: DOS names mapped onto the host file system (drive C: is the
+// host root), errno mapped to DOS errors and critical errors, reads served from a block
+// cache, and a fixed memory pool.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/memory_pool.hpp"
+
+namespace platform {
+
+struct HostDosOptions {
+  std::string hostCurrentDirectory;  // empty: the process's working directory
+  std::size_t poolBytes = 256 * 1024;
+  std::vector<std::string> arguments;  // argv[1..]
+};
+
+class HostDos : public Dos {
+ public:
+  static constexpr std::size_t kCacheBlock = 64 * 1024;      // one aligned block per handle
+  static constexpr std::size_t kStreamWindow = 1024 * 1024;  // how far a stream can go back
+  static constexpr int kHandleCount = 20;                    // DOS's default per process
+
+  explicit HostDos(HostDosOptions options = {});
+  HostDos(const HostDos&) = delete;
+  HostDos& operator=(const HostDos&) = delete;
+  ~HostDos() override;
+
+  std::optional<Handle> open(std::string_view name, Access access, Sharing sharing) override;
+  std::optional<Handle> create(std::string_view name) override;
+  std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
+  std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
+  std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  bool close(Handle handle) override;
+
+  std::optional<std::string> fullPath(std::string_view name) override;
+  std::optional<FileIdentity> identity(Handle handle) override;
+
+  DosError lastError() const override { return lastError_; }
+  DosError extendedError() const override { return extendedError_; }
+
+  char currentDrive() const override { return 'C'; }
+  std::string currentDirectory() const override;
+  void setCurrentDrive(char drive) override;
+
+  std::optional<std::string> environment(std::string_view name) const override;
+  std::string commandTail() const override;
+  DosVersion version() const override { return {5, 0}; }
+  DosDateTime now() const override;
+
+  bool breakChecking() const override { return breakChecking_; }
+  void setBreakChecking(bool on) override { breakChecking_ = on; }
+
+  CriticalErrorHandler setCriticalErrorHandler(CriticalErrorHandler handler) override;
+
+  std::byte* allocate(std::size_t bytes) override { return pool_.allocate(bytes); }
+  void release(std::byte* block) override { pool_.release(block); }
+  std::size_t freeMemory() const override { return pool_.freeBytes(); }
+  std::size_t largestFreeBlock() const override { return pool_.largestFreeBlock(); }
+
+  [[noreturn]] void terminate(int status) override;
+
+  // The real system calls made so far (opens, reads, writes, stats, directory listings, ...).
+  std::uint64_t systemCalls() const { return systemCalls_; }
+  const std::string& hostCurrentDirectory() const { return hostCwd_; }
+  // The host path a DOS name maps to (no device); nullopt when it cannot be resolved.
+  std::optional<std::string> hostPath(std::string_view name);
+
+ private:
+  struct OpenFile;
+  enum class Answer : std::uint8_t { Retry, Ignore, Fail };
+
+  ResolvedName resolve(std::string_view name);
+  std::optional<Handle> openName(std::string_view name, Access access, bool creating);
+  std::optional<Handle> install(std::unique_ptr<OpenFile> file);
+  std::optional<Handle> openNull(Access access);
+  OpenFile* fileOf(Handle handle);
+  Answer deviceFault(const CriticalError& error);
+  Answer diskFault(std::uint8_t errorType, bool writing);
+  bool reopenForWriting(OpenFile& file);
+  bool loadBlock(OpenFile& file, std::uint64_t blockStart);
+  std::optional<std::uint32_t> readFile(OpenFile& file, std::span<std::byte> into);
+  std::optional<std::uint32_t> readStream(OpenFile& file, std::span<std::byte> into);
+  std::optional<std::uint32_t> writeBytes(OpenFile& file, std::span<const std::byte> bytes);
+  std::optional<std::uint32_t> truncate(OpenFile& file);
+  void changed(const FileIdentity& id);
+  std::uint64_t generation(const FileIdentity& id) const;
+  void closeAll();
+  void fail(DosError error) { lastError_ = extendedError_ = error; }
+  void succeed() { lastError_ = extendedError_ = kNoError; }
+
+  std::string hostCwd_;
+  std::vector<std::string> arguments_;
+  MemoryPool pool_;
+  std::vector<std::unique_ptr<OpenFile>> handles_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> generations_;
+  CriticalErrorHandler criticalHandler_;
+  DosError lastError_ = kNoError;
+  DosError extendedError_ = kNoError;
+  bool breakChecking_ = true;
+  std::uint64_t systemCalls_ = 0;
+  int endHandlerId_ = 0;
+};
+
+}  // namespace platform

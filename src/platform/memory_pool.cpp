@@ -1,0 +1,112 @@
+#include "platform/memory_pool.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kAlign = 16;
+
+// Every block starts with this header; blocks lie end to end over the whole arena, so the
+// next block is found by size and the previous one by prevSize.
+struct Header {
+  std::size_t size;      // whole block, header included; a multiple of kAlign
+  std::size_t prevSize;  // 0 for the first block
+  bool used;
+};
+
+constexpr std::size_t kHeader = (sizeof(Header) + kAlign - 1) / kAlign * kAlign;
+constexpr std::size_t kMinBlock = kHeader + kAlign;
+
+std::size_t roundUp(std::size_t n) {
+  return (n + kAlign - 1) / kAlign * kAlign;
+}
+
+}  // namespace
+
+struct MemoryPool::Impl {
+  std::size_t requested = 0;
+  std::size_t arena = 0;  // usable bytes, a multiple of kAlign
+  std::byte* base = nullptr;
+
+  Header* at(std::size_t offset) const { return reinterpret_cast<Header*>(base + offset); }
+  std::size_t offsetOf(const Header* h) const {
+    return static_cast<std::size_t>(reinterpret_cast<const std::byte*>(h) - base);
+  }
+  Header* next(Header* h) const {
+    const std::size_t end = offsetOf(h) + h->size;
+    return end < arena ? at(end) : nullptr;
+  }
+  Header* prev(Header* h) const {
+    return h->prevSize == 0 ? nullptr : at(offsetOf(h) - h->prevSize);
+  }
+  void setSize(Header* h, std::size_t size) {
+    h->size = size;
+    if (Header* n = next(h)) n->prevSize = size;
+  }
+};
+
+MemoryPool::MemoryPool(std::size_t bytes) : impl_(std::make_unique<Impl>()) {
+  impl_->requested = bytes;
+  impl_->arena = bytes / kAlign * kAlign;
+  if (impl_->arena < kMinBlock) impl_->arena = 0;
+  if (impl_->arena == 0) return;
+  impl_->base = static_cast<std::byte*>(::operator new (impl_->arena, std::align_val_t{kAlign}));
+  Header* first = impl_->at(0);
+  *first = Header{impl_->arena, 0, false};
+}
+
+MemoryPool::~MemoryPool() {
+  if (impl_->base) ::operator delete (impl_->base, std::align_val_t{kAlign});
+}
+
+std::byte* MemoryPool::allocate(std::size_t bytes) {
+  if (impl_->arena == 0 || bytes > impl_->arena) return nullptr;
+  const std::size_t need = kHeader + std::max(kAlign, roundUp(bytes));
+  for (Header* h = impl_->at(0); h; h = impl_->next(h)) {
+    if (h->used || h->size < need) continue;
+    if (h->size - need >= kMinBlock) {
+      const std::size_t rest = h->size - need;
+      impl_->setSize(h, need);
+      Header* tail = impl_->next(h);
+      *tail = Header{rest, need, false};
+      if (Header* after = impl_->next(tail)) after->prevSize = rest;
+    }
+    h->used = true;
+    return reinterpret_cast<std::byte*>(h) + kHeader;
+  }
+  return nullptr;
+}
+
+void MemoryPool::release(std::byte* block) {
+  if (!block || block < impl_->base + kHeader || block >= impl_->base + impl_->arena) return;
+  Header* h = reinterpret_cast<Header*>(block - kHeader);
+  if (!h->used) return;  // released twice: nothing to do
+  h->used = false;
+  if (Header* n = impl_->next(h); n && !n->used) impl_->setSize(h, h->size + n->size);
+  if (Header* p = impl_->prev(h); p && !p->used) impl_->setSize(p, p->size + h->size);
+}
+
+std::size_t MemoryPool::size() const {
+  return impl_->requested;
+}
+
+std::size_t MemoryPool::freeBytes() const {
+  std::size_t total = 0;
+  if (impl_->arena == 0) return 0;
+  for (Header* h = impl_->at(0); h; h = impl_->next(h))
+    if (!h->used) total += h->size - kHeader;
+  return total;
+}
+
+std::size_t MemoryPool::largestFreeBlock() const {
+  std::size_t largest = 0;
+  if (impl_->arena == 0) return 0;
+  for (Header* h = impl_->at(0); h; h = impl_->next(h))
+    if (!h->used) largest = std::max(largest, h->size - kHeader);
+  return largest;
+}
+
+}  // namespace platform
