@@ -1,0 +1,114 @@
+// The DOS test double: the host DOS services over a private temporary directory, plus
+// fault injection (a chosen call fails or raises a critical error, allocations run out)
+// and settable version, clock, environment and command tail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.hpp"
+#include "platform/host_dos.hpp"
+
+namespace platform::testing {
+
+enum class CallKind : std::uint8_t { Open, Create, Read, Write, Seek, Close };
+
+class FakeDos : public Dos {
+ public:
+  // Works in a fresh temporary directory, removed with everything in it at destruction.
+  explicit FakeDos(std::size_t poolBytes = 256 * 1024);
+  // Works in the given host directory, which is left in place.
+  FakeDos(std::string hostDirectory, std::size_t poolBytes);
+  FakeDos(const FakeDos&) = delete;
+  FakeDos& operator=(const FakeDos&) = delete;
+  ~FakeDos() override;
+
+  const std::string& hostDirectory() const { return directory_; }
+  HostDos& host() { return *host_; }
+
+  // Fixtures, bypassing the counts and the injected faults.
+  bool writeFile(std::string_view dosName, std::string_view bytes);
+  std::optional<std::string> readFile(std::string_view dosName);
+
+  // The nth call of that kind from now (1 = the next one) fails with the error, or raises the
+  // critical error through the installed handler (Retry repeats the call, Ignore reports
+  // success, Abort ends the process with 255, Fail fails with error.dosError).
+  void failCall(CallKind kind, int nth, DosError error);
+  void criticalOnCall(CallKind kind, int nth, CriticalError error);
+  void failAllocation(int nth);       // only the nth allocate from now gives nullptr
+  void failAllocationsFrom(int nth);  // the nth allocate from now and all after it
+  int calls(CallKind kind) const;     // calls of that kind since construction
+
+  void setVersion(DosVersion version) { version_ = version; }
+  void setNow(DosDateTime now) { now_ = now; }
+  void setEnvironment(std::string name, std::optional<std::string> value);  // nullopt: unset
+  void setCommandTail(std::string tail) { commandTail_ = std::move(tail); }
+
+  std::optional<Handle> open(std::string_view name, Access access, Sharing sharing) override;
+  std::optional<Handle> create(std::string_view name) override;
+  std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
+  std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
+  std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  bool close(Handle handle) override;
+
+  std::optional<std::string> fullPath(std::string_view name) override;
+  std::optional<FileIdentity> identity(Handle handle) override;
+
+  DosError lastError() const override;
+  DosError extendedError() const override;
+
+  char currentDrive() const override { return host_->currentDrive(); }
+  std::string currentDirectory() const override { return host_->currentDirectory(); }
+  void setCurrentDrive(char drive) override;
+
+  std::optional<std::string> environment(std::string_view name) const override;
+  std::string commandTail() const override;
+  DosVersion version() const override;
+  DosDateTime now() const override;
+
+  bool breakChecking() const override { return host_->breakChecking(); }
+  void setBreakChecking(bool on) override { host_->setBreakChecking(on); }
+
+  CriticalErrorHandler setCriticalErrorHandler(CriticalErrorHandler handler) override;
+
+  std::byte* allocate(std::size_t bytes) override;
+  void release(std::byte* block) override { host_->release(block); }
+  std::size_t freeMemory() const override { return host_->freeMemory(); }
+  std::size_t largestFreeBlock() const override { return host_->largestFreeBlock(); }
+
+  [[noreturn]] void terminate(int status) override;
+
+ private:
+  struct Injection {
+    CallKind kind;
+    int atCall;  // the value calls(kind) has when it strikes
+    std::optional<DosError> error;
+    std::optional<CriticalError> critical;
+  };
+  enum class Verdict : std::uint8_t { Forward, Failed, Ignored };
+
+  Verdict begin(CallKind kind);
+
+  std::string directory_;
+  bool ownsDirectory_ = false;
+  std::unique_ptr<HostDos> host_;
+  std::map<CallKind, int> calls_;
+  std::vector<Injection> injections_;
+  std::optional<DosError> injectedError_;
+  CriticalErrorHandler handler_;
+  int allocations_ = 0;
+  std::vector<int> failingAllocations_;
+  std::optional<int> failingAllocationsFrom_;
+  std::optional<DosVersion> version_;
+  std::optional<DosDateTime> now_;
+  std::map<std::string, std::optional<std::string>, std::less<>> environment_;
+  std::optional<std::string> commandTail_;
+};
+
+}  // namespace platform::testing
