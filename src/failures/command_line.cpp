@@ -1,0 +1,117 @@
+#include "failures/command_line.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace failures {
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isSwitchLetter(char c) {
+  return std::string_view("XVBELSMCF").find(upper(c)) != std::string_view::npos;
+}
+
+// Decimal digits only; very large values saturate instead of overflowing.
+std::optional<std::uint64_t> decimalValue(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(c - '0'),
+                                    std::uint64_t{1} << 40);
+  }
+  return value;
+}
+
+void applyFlags(std::string_view letters, Switches& switches) {
+  for (char c : letters) {
+    switch (upper(c)) {
+      case 'S':
+        switches.sound = false;
+        break;
+      case 'M':
+        switches.display = Switches::Display::Monochrome;
+        break;
+      case 'C':
+        switches.display = Switches::Display::Colour;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void applyValue(char letter, std::uint64_t value, Switches& switches) {
+  switch (upper(letter)) {
+    case 'B':
+      switches.blankMinutes =
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(value, kMaxBlankMinutes));
+      break;
+    case 'X':
+      switches.poolKilobytes = static_cast<std::size_t>(
+          std::clamp<std::uint64_t>(value, kMinPoolKilobytes, kMaxPoolKilobytes));
+      break;
+    default:
+      break;
+  }
+}
+
+void applyItem(std::string_view item, Switches& switches) {
+  std::string_view rest = item;
+  const bool slash = !rest.empty() && rest.front() == '/';
+  if (slash) rest.remove_prefix(1);
+  if (rest.empty() || !isSwitchLetter(rest.front())) return;
+  if (rest.size() >= 2 && rest[1] == '=') {
+    if (const auto value = decimalValue(rest.substr(2))) applyValue(rest.front(), *value, switches);
+    return;
+  }
+  if (slash && std::all_of(rest.begin(), rest.end(), isSwitchLetter)) applyFlags(rest, switches);
+}
+
+}  // namespace
+
+std::vector<std::string_view> commandItems(std::string_view tail) {
+  if (const auto cr = tail.find('\r'); cr != std::string_view::npos) tail = tail.substr(0, cr);
+  std::vector<std::string_view> items;
+  bool itemSinceComma = false;  // an item ended since the start or the last comma
+  std::size_t i = 0;
+  while (i < tail.size()) {
+    const char c = tail[i];
+    if (isBlank(c)) {
+      ++i;
+    } else if (c == ',') {
+      if (!itemSinceComma) items.push_back(tail.substr(i, 0));
+      itemSinceComma = false;
+      ++i;
+    } else {
+      const std::size_t start = i;
+      bool quoted = false;
+      while (i < tail.size() && (quoted || (!isBlank(tail[i]) && tail[i] != ','))) {
+        if (tail[i] == '"') quoted = !quoted;
+        ++i;
+      }
+      items.push_back(tail.substr(start, i - start));
+      itemSinceComma = true;
+    }
+  }
+  return items;
+}
+
+int countCommandItems(std::string_view tail) {
+  return static_cast<int>(commandItems(tail).size());
+}
+
+Switches parseSwitches(std::string_view tail) {
+  Switches switches;
+  for (std::string_view item : commandItems(tail)) applyItem(item, switches);
+  return switches;
+}
+
+}  // namespace failures

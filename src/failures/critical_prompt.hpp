@@ -1,0 +1,55 @@
+// The prompt DOS brings up from inside a file operation when a disk or device fails at the
+// hardware level: it names the device and the fault and asks Retry, Abort or (for character
+// devices) Ignore.
+#pragma once
+
+#include <string>
+
+#include "failures/failure_window.hpp"
+#include "platform/dos.hpp"
+#include "screen/screens.hpp"
+
+namespace failures {
+
+inline constexpr int kCriticalTop = 8;
+inline constexpr int kCriticalLeft = 12;
+inline constexpr int kCriticalBottom = 15;
+inline constexpr int kCriticalRight = 65;
+inline constexpr int kCriticalTextColumn = 14;
+inline constexpr int kCriticalOptionColumn = 30;
+inline constexpr int kCriticalChoiceColumn = 21;
+// Abort is not a normal end, but like every end other than quitting from the stop window it
+// leaves status 255.
+inline constexpr int kAbortStatus = 255;
+
+inline constexpr std::string_view kRetryText = "(R)etry  - After Correcting Error";
+inline constexpr std::string_view kAbortText = "(A)bort  - End This Program!";
+inline constexpr std::string_view kIgnoreText = "(I)gnore - Error is not Important";
+
+// A printer is a character device whose name begins with "PRN".
+bool isPrinter(const platform::CriticalError& error);
+// Row 10: "Error on disk A: during write", "Error on AUX     " or "Error on Printer ".
+std::string criticalWhere(const platform::CriticalError& error);
+// Row 11: the fault by DOS's error type.
+std::string_view criticalFault(const platform::CriticalError& error);
+
+class CriticalPrompt {
+ public:
+  // startDrive: the drive that was current when the program started; Abort makes it current
+  // again before the run ends.
+  CriticalPrompt(platform::Dos& dos, screen::Screens& screens, char startDrive)
+      : dos_(dos), screens_(screens), startDrive_(startDrive) {}
+
+  // The critical-error handler. Retry and Ignore (character devices only) return; Abort ends
+  // the process with kAbortStatus. Without a terminal nobody can answer, so the call fails
+  // with its DOS error like an ordinary failure (Fail). Ctrl-Break waits until it is over.
+  platform::CriticalAction answer(const platform::CriticalError& error);
+
+ private:
+  platform::Dos& dos_;
+  screen::Screens& screens_;
+  char startDrive_;
+  FailureWindow window_{kCriticalTop, kCriticalLeft, kCriticalBottom, kCriticalRight};
+};
+
+}  // namespace failures

@@ -1,0 +1,90 @@
+#include "failures/fatal_halt_report.hpp"
+
+#include <cstdio>
+#include <span>
+
+#include "platform/process_end.hpp"
+
+namespace failures {
+namespace {
+
+void writeText(platform::Dos& dos, platform::Handle handle, const std::string& text) {
+  dos.write(handle, std::as_bytes(std::span(text.data(), text.size())));
+}
+
+}  // namespace
+
+std::vector<std::string> dumpDetails(const platform::Pc& pc, platform::DosVersion version,
+                                     const std::vector<std::string>& openFiles) {
+  std::vector<std::string> lines;
+  char text[96];
+  std::snprintf(text, sizeof text, "MACHINE: IBM PC compatible, %s adapter, video mode %u",
+                pc.adapter() == platform::Adapter::Monochrome ? "monochrome" : "colour",
+                static_cast<unsigned>(pc.videoMode()));
+  lines.emplace_back(text);
+  std::snprintf(text, sizeof text, "DOS VERSION: %u.%02u", static_cast<unsigned>(version.major),
+                static_cast<unsigned>(version.minor));
+  lines.emplace_back(text);
+  if (openFiles.empty()) {
+    lines.emplace_back("OPEN FILES: none");
+  } else {
+    lines.emplace_back("OPEN FILES:");
+    for (const std::string& name : openFiles) lines.push_back("  " + name);
+  }
+  lines.emplace_back(std::string(59, '-'));
+  return lines;
+}
+
+void FatalHaltReport::halt(std::uint16_t code) {
+  platform::Dos& dos = context_.dos;
+  // The last DOS error first: every DOS call from here on would change it.
+  HaltFacts facts;
+  facts.lastError = dos.lastError();
+  facts.extendedError = dos.extendedError();
+  facts.code = code;
+  if (halting_) platform::endProcess(kHaltStatus);  // a halt while reporting one
+  halting_ = true;
+  facts.version = dos.version();
+  facts.when = dos.now();
+
+  const std::vector<std::string> report = haltReport(facts);
+  platform::Pc& pc = context_.screens.pc();
+  const bool interactive = pc.interactive();
+  if (interactive) {
+    window_.open();
+    for (const std::string& line : report) window_.writeLine(line);
+  } else {
+    for (const std::string& line : report) writeText(dos, platform::kStdErr, line + "\n");
+  }
+  appendDump(report);
+  if (context_.closeFiles) context_.closeFiles();
+  if (interactive) {
+    window_.pressAnyKey();
+    window_.close();
+    pc.placeCursor(platform::kRows, 1);
+  }
+  platform::endProcess(kHaltStatus);
+}
+
+void FatalHaltReport::appendDump(const std::vector<std::string>& report) {
+  platform::Dos& dos = context_.dos;
+  std::vector<std::string> lines = report;
+  const std::vector<std::string> open =
+      context_.openFiles ? context_.openFiles() : std::vector<std::string>{};
+  for (std::string& line : dumpDetails(context_.screens.pc(), dos.version(), open))
+    lines.push_back(std::move(line));
+
+  // A dump that cannot be written is no reason to stop reporting.
+  std::optional<platform::Handle> handle =
+      dos.open(context_.dumpFile, platform::Access::WriteOnly, platform::Sharing::DenyNone);
+  if (!handle && dos.lastError() == platform::kFileNotFound) handle = dos.create(context_.dumpFile);
+  if (!handle) return;
+  if (dos.seek(*handle, 0, platform::SeekFrom::End)) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    writeText(dos, *handle, text);
+  }
+  dos.close(*handle);
+}
+
+}  // namespace failures

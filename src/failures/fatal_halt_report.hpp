@@ -1,0 +1,37 @@
+// The fatal halt: the report in the halt window (or on standard error without a terminal),
+// appended to the dump file, then the run's end with status 255.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "failures/failure_context.hpp"
+#include "failures/halt_report.hpp"
+#include "failures/halt_window.hpp"
+
+namespace failures {
+
+inline constexpr int kHaltStatus = 255;
+
+// The lines the dump file gets after the report: machine type, DOS version, open files and a
+// separator.
+std::vector<std::string> dumpDetails(const platform::Pc& pc, platform::DosVersion version,
+                                     const std::vector<std::string>& openFiles);
+
+class FatalHaltReport {
+ public:
+  explicit FatalHaltReport(FailureContext& context) : context_(context), window_(context.screens) {}
+
+  // The fatal-halt handler; never returns.
+  [[noreturn]] void halt(std::uint16_t code);
+
+ private:
+  void appendDump(const std::vector<std::string>& report);
+
+  FailureContext& context_;
+  HaltWindow window_;
+  bool halting_ = false;
+};
+
+}  // namespace failures

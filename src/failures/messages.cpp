@@ -1,0 +1,49 @@
+#include "failures/messages.hpp"
+
+#include <array>
+
+namespace failures {
+namespace {
+
+constexpr std::array<std::string_view, 19> kDosMessages = {
+    "",
+    "INVALID FUNCTION NUMBER",
+    "FILE NOT FOUND",
+    "PATH NOT FOUND",
+    "TOO MANY OPEN FILES",
+    "ACCESS DENIED",
+    "INVALID HANDLE",
+    "MEMORY CORRUPTED",
+    "INSUFFICIENT MEMORY",
+    "INVALID MEMORY BLOCK ADDRESS",
+    "INVALID ENVIRONMENT",
+    "INVALID FORMAT",
+    "INVALID ACCESS CODE",
+    "INVALID DATA",
+    "UNKNOWN DOS ERROR",
+    "INVALID DRIVE",
+    "CAN'T DELETE CURRENT DIRECTORY",
+    "NOT SAME DEVICE",
+    "NO MORE FILES",
+};
+
+}  // namespace
+
+std::string_view messageFor(std::uint16_t code) {
+  if (code < kDosMessages.size()) return kDosMessages[code];
+  if (code >= kFirstInternalCode) return "** INTERNAL ERROR **";
+  switch (code) {
+    case 33:
+      return "RECORD NOT AVAILABLE";
+    case 34:
+      return "END OF FILE";
+    case 51:
+      return "FILE ALREADY OPEN";
+    case 64:
+      return "SHARING VIOLATION";
+    default:
+      return "";
+  }
+}
+
+}  // namespace failures

@@ -1,0 +1,16 @@
+// The message for each error code: the DOS error numbers, the codes the line files set, and
+// the program's internal errors. The messages appear only in the halt report.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace failures {
+
+// Codes of 1000 and up are the program's own inconsistencies.
+inline constexpr std::uint16_t kFirstInternalCode = 1000;
+
+// The message for a code; empty for 0 and for codes the program never sets.
+std::string_view messageFor(std::uint16_t code);
+
+}  // namespace failures

@@ -1,0 +1,32 @@
+// The checks made before the program's own start-up: DOS version, memory and the number of
+// items on the command line. A refusal writes its message to standard output and ends the run.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "platform/dos.hpp"
+
+namespace failures {
+
+// The DOS memory a run needs at most at one time, with room to spare: the 512-byte work
+// buffer of a line read, the open-file register's entries (4 files with their full paths),
+// the save area under MAINSCREEN (1600 bytes), the help file's index and history and the
+// save area under the help window (4000 bytes), and the pool's own block headers.
+inline constexpr std::size_t kMinimumMemory = 16 * 1024;
+
+inline constexpr std::string_view kOldDosMessage = "Must be DOS Version 2.00 or greater";
+inline constexpr std::string_view kNoMemoryMessage = "Not enough memory to run";
+inline constexpr std::string_view kTooManyItemsMessage = "Too many arguments on the command line!";
+
+// The first check that fails, in this order: DOS older than 2.00; less free memory than
+// minimumMemory or no block of that size to be had; more than 18 command-line items.
+// nullopt when the run may start.
+std::optional<std::string_view> startupRefusal(platform::Dos& dos,
+                                               std::size_t minimumMemory = kMinimumMemory);
+
+// Writes CR LF, the message and CR LF to standard output and ends the process with status 255.
+[[noreturn]] void refuse(platform::Dos& dos, std::string_view message);
+
+}  // namespace failures

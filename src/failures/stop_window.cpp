@@ -1,0 +1,56 @@
+#include "failures/stop_window.hpp"
+
+#include "failures/window_keys.hpp"
+#include "platform/process_end.hpp"
+#include "platform/version.hpp"
+#include "screen/keys.hpp"
+
+namespace failures {
+namespace {
+
+constexpr int kTextWidth = 46;  // the texts are centred between columns 18 and 63
+constexpr int kTextLeft = 18;
+
+int length(std::string_view text) {
+  return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+std::string stopTitle() {
+  return std::string("Program Stop  ") + platform::kVersionText;
+}
+
+void StopWindow::show() {
+  if (!screens_.pc().interactive()) platform::endProcess(kQuitStatus);
+  window_.open(screens_);
+  const std::string title = stopTitle();
+  window_.put(kStopTop + 1, centredColumn(kStopLeft, kStopRight - kStopLeft + 1, length(title)),
+              title);
+  window_.put(kStopTop + 3, centredColumn(kTextLeft, kTextWidth, length(kStopReason)), kStopReason);
+  window_.put(kStopTop + 5, centredColumn(kTextLeft, kTextWidth, length(kStopKeys)), kStopKeys);
+  for (;;) {
+    const std::optional<int> key = readWindowKey(screens_.pc());
+    if (!key) quit();  // a second Ctrl-Break
+    switch (*key) {
+      case screen::kEsc:
+      case screen::kCtrlEsc:
+      case screen::kCtrlQ:
+        quit();
+      case screen::kEnter:
+      case screen::kKeypadEnter:
+      case screen::kCtrlEnter:
+        window_.close();
+        return;
+      default:
+        screens_.beep();
+    }
+  }
+}
+
+void StopWindow::quit() {
+  window_.close();
+  platform::endProcess(kQuitStatus);
+}
+
+}  // namespace failures
