@@ -1,0 +1,156 @@
+#include "platform/dos_names.hpp"
+
+#include <gtest/gtest.h>
+#include <cerrno>
+
+#include <set>
+
+#include "platform/dos_faults.hpp"
+
+namespace platform {
+namespace {
+
+// A made-up host tree: every path listed exists; directories are the paths with children.
+class Tree {
+ public:
+  explicit Tree(std::set<std::string> paths) : paths_(std::move(paths)) {}
+  NameLookup lookup() {
+    return {[this](const std::string& p) { return paths_.count(p) > 0; },
+            [this](const std::string& dir) -> std::optional<std::vector<std::string>> {
+              const std::string prefix = dir == "/" ? "/" : dir + "/";
+              std::vector<std::string> names;
+              for (const auto& p : paths_)
+                if (p.rfind(prefix, 0) == 0 && p.size() > prefix.size() &&
+                    p.find('/', prefix.size()) == std::string::npos)
+                  names.push_back(p.substr(prefix.size()));
+              if (names.empty() && dir != "/" && !paths_.count(dir)) return std::nullopt;
+              return names;
+            }};
+  }
+
+ private:
+  std::set<std::string> paths_;
+};
+
+struct Case {
+  const char* name;
+  const char* hostPath;
+  const char* dosPath;
+  bool found;
+  bool parentFound;
+};
+
+TEST(DosNames, ResolvesAgainstTheHostTree) {
+  Tree tree({"/work", "/work/main", "/work/main/DJNR.PRN", "/work/main/D", "/work/main/Data",
+             "/work/main/Data/prices.csv", "/work/main/readme", "/work/main/README",
+             "/work/other"});
+  const Case cases[] = {
+      {"djnr.prn", "/work/main/DJNR.PRN", "C:\\WORK\\MAIN\\DJNR.PRN", true, true},
+      {"D.", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
+      {"d.", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
+      {"readme", "/work/main/readme", "C:\\WORK\\MAIN\\README", true, true},  // exact wins
+      {"ReadMe", "/work/main/README", "C:\\WORK\\MAIN\\README", true, true},
+      {"DATA\\PRICES.CSV", "/work/main/Data/prices.csv", "C:\\WORK\\MAIN\\DATA\\PRICES.CSV", true,
+       true},
+      {"data/Prices.csv", "/work/main/Data/prices.csv", "C:\\WORK\\MAIN\\DATA\\PRICES.CSV", true,
+       true},
+      {"C:\\WORK\\MAIN\\D", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
+      {"c:/work/main/./data/../d", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
+      {"..\\OTHER", "/work/other", "C:\\WORK\\OTHER", true, true},
+      {"C:..\\..", "/", "C:\\", true, true},
+      {"New.Csv", "/work/main/New.Csv", "C:\\WORK\\MAIN\\NEW.CSV", false, true},
+      {"e.", "/work/main/e", "C:\\WORK\\MAIN\\E", false, true},
+      {"data\\New.Csv", "/work/main/Data/New.Csv", "C:\\WORK\\MAIN\\DATA\\NEW.CSV", false, true},
+      {"Nodir\\x.txt", "/work/main/Nodir/x.txt", "C:\\WORK\\MAIN\\NODIR\\X.TXT", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ResolvedName r = resolveDosName(c.name, "/work/main", tree.lookup());
+    EXPECT_EQ(r.error, kNoError);
+    EXPECT_EQ(r.device, DeviceName::None);
+    EXPECT_EQ(r.hostPath, c.hostPath);
+    EXPECT_EQ(r.dosPath, c.dosPath);
+    EXPECT_EQ(r.found, c.found);
+    EXPECT_EQ(r.parentFound, c.parentFound);
+  }
+}
+
+TEST(DosNames, OtherDrivesAndPathsAboveTheRootDoNotResolve) {
+  Tree tree({"/work"});
+  for (const char* name : {"A:FILE", "d:\\work", "\\..\\x", "..\\..\\..\\x"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(resolveDosName(name, "/work", tree.lookup()).error, kPathNotFound);
+  }
+}
+
+TEST(DosNames, DeviceNamesInAnyDirectoryCaseAndExtension) {
+  const std::pair<const char*, DeviceName> cases[] = {
+      {"NUL", DeviceName::Nul},
+      {"nul.txt", DeviceName::Nul},
+      {"C:\\ANY\\Dir\\Nul", DeviceName::Nul},
+      {"prn", DeviceName::Printer},
+      {"LPT1.DAT", DeviceName::Printer},
+      {"CON", DeviceName::Console},
+      {"aux", DeviceName::Serial},
+      {"COM1", DeviceName::Serial},
+      {"NULL", DeviceName::None},
+      {"PRN2", DeviceName::None},
+      {"NUL\\FILE", DeviceName::None},
+      {"DJNR.PRN", DeviceName::None},
+  };
+  for (const auto& [name, device] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(deviceOf(name), device);
+  }
+  Tree tree({});
+  EXPECT_EQ(resolveDosName("lpt1", "/w", tree.lookup()).dosPath, "C:\\PRN");
+  EXPECT_EQ(resolveDosName("x\\nul.txt", "/w", tree.lookup()).dosPath, "C:\\NUL");
+}
+
+TEST(DosNames, CurrentDirectoryInDosForm) {
+  EXPECT_EQ(dosDirectoryOf("/work/main"), "\\WORK\\MAIN");
+  EXPECT_EQ(dosDirectoryOf("/"), "\\");
+}
+
+TEST(DosFaults, ErrnoMapsToDosErrorsAndCriticalErrors) {
+  struct Row {
+    int err;
+    HostCall call;
+    DosError error;
+    bool critical;
+    std::uint8_t type;
+    bool shortWrite;
+  };
+  const Row rows[] = {
+      {ENOENT, HostCall::Open, 2, false, 0, false},
+      {ENOTDIR, HostCall::Open, 3, false, 0, false},
+      {ENAMETOOLONG, HostCall::Open, 3, false, 0, false},
+      {EMFILE, HostCall::Open, 4, false, 0, false},
+      {ENFILE, HostCall::Create, 4, false, 0, false},
+      {EACCES, HostCall::Open, 5, false, 0, false},
+      {EPERM, HostCall::Write, 5, false, 0, false},
+      {EISDIR, HostCall::Open, 5, false, 0, false},
+      {EROFS, HostCall::Open, 5, false, 0, false},
+      {EROFS, HostCall::Write, kWriteProtected, true, 0, false},
+      {EROFS, HostCall::Create, kWriteProtected, true, 0, false},
+      {ENOMEDIUM, HostCall::Read, kDriveNotReady, true, 2, false},
+      {ENXIO, HostCall::Open, kDriveNotReady, true, 2, false},
+      {EIO, HostCall::Read, kCrcError, true, 4, false},
+      {EIO, HostCall::Write, kGeneralFailure, true, 12, false},
+      {ENOSPC, HostCall::Write, 0, false, 0, true},
+      {ENOSPC, HostCall::Create, 5, false, 0, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "errno " << r.err << " call " << int(r.call));
+    const DosFault f = faultOf(r.err, r.call);
+    EXPECT_EQ(f.error, r.error);
+    EXPECT_EQ(f.critical, r.critical);
+    if (r.critical) {
+      EXPECT_EQ(f.errorType, r.type);
+    }
+    EXPECT_EQ(f.shortWrite, r.shortWrite);
+  }
+}
+
+}  // namespace
+}  // namespace platform
