@@ -1,0 +1,84 @@
+// The run-wide help settings and the help file: its name, finding and opening it, its topic
+// index (held in DOS memory with each topic's remembered link) and reading one page.
+// Nothing in the file is trusted: a bad header fails the open, a bad page reads as absent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "help/help_page.hpp"
+#include "platform/dos.hpp"
+
+namespace help {
+
+// What a help page may hold, for the full 25x80 display.
+inline constexpr int kMaxPageRows = 25;
+inline constexpr int kMaxPageColumns = 80;
+inline constexpr std::size_t kDisplayCells = 25 * 80;
+inline constexpr std::size_t kMaxStoredBlock = 2 * kDisplayCells;
+inline constexpr std::size_t kMaxBlockA = 2 * kDisplayCells;
+inline constexpr std::size_t kMaxBlockB = kDisplayCells;
+inline constexpr std::size_t kMaxNameLength = 78;
+inline constexpr std::size_t kMaxPathLength = 255;
+
+class HelpFile {
+ public:
+  enum class OpenResult : std::uint8_t { Ok, NotAvailable, CannotBeFound };
+
+  explicit HelpFile(platform::Dos& dos);
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+  ~HelpFile();  // closes the file and gives the index back
+
+  // Cut to 78 characters, trailing blanks off, ".HLP" added to a bare name without an
+  // extension; the file counts as not yet opened and any index is dropped. Opens nothing.
+  void setName(std::string_view name);
+  const std::string& name() const { return name_; }
+
+  // The first successful open of a run finds the file (as named, in the current directory,
+  // along PATH), checks its header, loads the index, and keeps the path found as the name.
+  // Later opens use that path only. Keeps the file open until close().
+  OpenResult open();
+  void close();
+  bool isOpen() const { return handle_.has_value(); }
+  FileFormat format() const { return format_; }
+  std::size_t topicCount() const { return entryCount_; }
+
+  // The page of a topic (first 8 characters, a-z made capitals); nullopt when the topic is
+  // not in the index, the file is not open, or its record breaks the limits.
+  std::optional<Page> readPage(std::string_view topic);
+
+  // The number of the link last followed from a topic's page, from 1; 0 for a topic that is
+  // not in the index. Setting it for such a topic does nothing.
+  int rememberedLink(std::string_view topic) const;
+  void setRememberedLink(std::string_view topic, int link);
+
+ private:
+  struct Found {
+    platform::Handle handle;
+    std::string path;
+  };
+
+  std::optional<Found> find();
+  std::optional<Found> tryOpen(const std::string& path);
+  bool loadIndex(std::uint32_t indexOffset);
+  void dropIndex();
+  std::optional<std::size_t> lookUp(std::string_view topic) const;
+  std::byte* entry(std::size_t index) const;
+  bool readAt(std::uint64_t offset, std::span<std::uint8_t> into);
+  std::optional<std::uint32_t> fileSize();
+
+  platform::Dos& dos_;
+  std::string name_;
+  bool openedBefore_ = false;
+  std::optional<platform::Handle> handle_;
+  std::uint32_t size_ = 0;
+  FileFormat format_ = FileFormat::Second;
+  std::byte* index_ = nullptr;  // entryCount_ entries of kEntryBytes, from the pool
+  std::size_t entryCount_ = 0;
+};
+
+}  // namespace help
