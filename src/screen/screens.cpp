@@ -297,6 +297,7 @@ int Screens::readKey(bool breakTest) {
   if (!pc_.interactive()) return kHeadlessKey;
   pc_.present();
   std::uint32_t idleSince = pc_.ticks();
+  bool testBreaks = breakTest;
   for (;;) {
     // Checked before the keyboard, so a display idle for the full time is blanked even when
     // a key arrives right then; that key only wakes it.
@@ -315,12 +316,13 @@ int Screens::readKey(bool breakTest) {
       continue;
     }
 
-    if (breakTest && platform::breakPending()) {
+    if (testBreaks && platform::breakPending()) {
       const bool wasBlanked = blanked_;
       unblank();
       platform::actOnBreak();
       if (platform::breakPending()) {
-        // Breaks are held back for now; stay as we were and leave it pending.
+        // Breaks are held back for now: leave it pending for later and stop looking at it.
+        testBreaks = false;
         if (wasBlanked) blank();
       } else {
         idleSince = pc_.ticks();

@@ -59,21 +59,18 @@ TEST_F(FieldDisplayTest, ZeroByteLeavesThatCellAsItWas) {
 }
 
 TEST_F(FieldDisplayTest, IgnoresAFieldWhoseScreenIsNotOnTop) {
-  static constexpr std::array<Element, 1> kElements{text(1, 1, "popup")};
-  static constexpr ScreenDefinition kPopup{.attribute = 0x70,
-                                           .height = 1,
-                                           .width = 10,
-                                           .topRow = 2,
-                                           .leftColumn = 2,
-                                           .helpTopic = "POP",
-                                           .borderColour = std::nullopt,
-                                           .elements = kElements};
+  // The same layout higher up, as another screen: MAINSCREEN's fields are not its fields.
+  ScreenDefinition copy = MAINSCREEN;
+  copy.topRow = 1;
   screens.showText(INFIELD, "first");
-  screens.open(kPopup, 2);
-  const Cells withPopup = snapshot();
+  screens.open(copy, 2);
+  const Cells withCopy = snapshot();
   screens.showText(INFIELD, "second");
   screens.showText(LINEFIELD, "second");
-  EXPECT_TRUE(differingRows(withPopup, snapshot()).empty());
+  EXPECT_TRUE(differingRows(withCopy, snapshot()).empty());
+
+  screens.showText(FieldRef{&copy, 20}, "copy");
+  EXPECT_EQ(pc.text(4, 28, 4), "copy");
 
   screens.closeTop();
   EXPECT_EQ(pc.text(15, 28, 5), "first");

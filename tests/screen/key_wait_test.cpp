@@ -160,6 +160,14 @@ TEST_F(BreakTest, NoBreakTestWhenAsked) {
   EXPECT_TRUE(platform::breakPending()) << "left for the next test";
 }
 
+TEST_F(BreakTest, HeldBackBreakStaysPendingAndTheWaitGoesOn) {
+  const platform::BreakSuspension suspension;
+  pc.ctrlBreak().wait(3).key('s', 0x1F);
+  EXPECT_EQ(screens.readKey(), 's');
+  EXPECT_EQ(breaks, 0);
+  EXPECT_TRUE(platform::breakPending());
+}
+
 TEST(Headless, KeyWaitsEndAtOnce) {
   platform::testing::FakePc pc;
   platform::testing::FakeDos dos;
