@@ -1,0 +1,70 @@
+// What the line-file tests share: a DOS double in a fresh directory, a file context over it,
+// line files bound to their own name item and record as the program data binds them, and a
+// fatal halt that throws instead of ending the process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "files/line_file.hpp"
+#include "platform/fatal_halt.hpp"
+#include "platform/testing/fake_dos.hpp"
+
+namespace files::testing {
+
+// A line file with its name item (Text(60)) and record.
+struct BoundFile {
+  BoundFile(FileContext& context, std::string_view fileName, std::size_t recordLength)
+      : name(60, ' '), record(recordLength, ' '), file(context, name, record) {
+    rename(fileName);
+  }
+  // Both change the bytes in place: the line file holds spans over them.
+  void rename(std::string_view fileName) { overwrite(name, fileName); }
+  void setRecord(std::string_view text) { overwrite(record, text); }
+  // The record as text, trailing blanks kept.
+  std::string text() const { return record; }
+
+  std::string name;
+  std::string record;
+  LineFile file;
+
+ private:
+  static void overwrite(std::string& bytes, std::string_view text) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = i < text.size() ? text[i] : ' ';
+  }
+};
+
+struct Halted {
+  std::uint16_t code;
+};
+
+class LineFileTest : public ::testing::Test {
+ protected:
+  LineFileTest() {
+    previousHalt_ = platform::setFatalHaltHandler([](std::uint16_t code) { throw Halted{code}; });
+  }
+  ~LineFileTest() override { platform::setFatalHaltHandler(previousHalt_); }
+
+  std::unique_ptr<BoundFile> bind(std::string_view fileName, std::size_t recordLength = 80) {
+    return std::make_unique<BoundFile>(context, fileName, recordLength);
+  }
+  // `text` blank-padded to `length` characters.
+  static std::string padded(std::string_view text, std::size_t length) {
+    std::string out(text);
+    out.resize(length, ' ');
+    return out;
+  }
+  ErrorCode code() const { return context.errorCode(); }
+
+  platform::testing::FakeDos dos;
+  FileContext context{dos};
+
+ private:
+  platform::FatalHaltHandler previousHalt_;
+};
+
+}  // namespace files::testing
