@@ -31,11 +31,13 @@ void HaltWindow::writeLine(std::string_view line) {
 }
 
 void HaltWindow::lineEnd() {
-  window_.scrollUp(kHaltAreaTop, kHaltAreaLeft, kHaltAreaBottom, kHaltAreaRight);
+  // The pause comes before the scroll, while the area still shows all eight lines; after it
+  // the oldest of them would be gone unread.
   if (++lineEnds_ % kHaltLinesPerPause == 0) {
     pressAnyKey();
     window_.blank(kHaltPromptRow, kPromptColumn, static_cast<int>(kPressAnyKey.size()));
   }
+  window_.scrollUp(kHaltAreaTop, kHaltAreaLeft, kHaltAreaBottom, kHaltAreaRight);
 }
 
 void HaltWindow::pressAnyKey() {

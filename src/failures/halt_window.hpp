@@ -31,7 +31,7 @@ class HaltWindow {
   void open();
   // Writes a line on the area's bottom row; a line longer than the area continues on the next
   // row. Every row's end scrolls the area up by one and counts as a line end; after every
-  // eighth the prompt is shown and a key awaited.
+  // eighth the prompt is shown and a key awaited before the area scrolls.
   void writeLine(std::string_view line);
   // Shows "Press any key to continue" on the prompt row and waits for a key. A Ctrl-Break is
   // no key here.

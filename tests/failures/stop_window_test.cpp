@@ -1,0 +1,140 @@
+#include "failures/stop_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include "failure_fixture.hpp"
+#include "platform/version.hpp"
+#include "screen/keys.hpp"
+
+namespace failures::testing {
+namespace {
+
+constexpr platform::KeyEvent kEscKey{0x1B, 0x01, 0};
+constexpr platform::KeyEvent kCtrlEscKey{0x1B, 0x01, platform::kShiftCtrl};
+constexpr platform::KeyEvent kCtrlQKey{0x11, 0x10, platform::kShiftCtrl};
+constexpr platform::KeyEvent kEnterKey{0x0D, 0x1C, 0};
+constexpr platform::KeyEvent kKeypadEnterKey{0x0D, 0xE0, 0};
+constexpr platform::KeyEvent kCtrlEnterKey{0x0A, 0x1C, platform::kShiftCtrl};
+
+class StopWindowTest : public FailureTest {
+ protected:
+  // The run waiting for a key; a Ctrl-Break in the script brings up the window from the key
+  // reader's idle loop.
+  int keyWait() { return screens.readKey(); }
+};
+
+TEST_F(StopWindowTest, DrawsTheWindowCellForCell) {
+  start();
+  pc.ctrlBreak().wait(1).key(kEnterKey).text("z");
+  keyWait();
+  const std::string title = std::string("Program Stop  ") + platform::kVersionText;
+  // Title centred in the 50 columns from 16; the other texts in the 46 columns from 18.
+  const int titleColumn = 16 + (50 - static_cast<int>(title.size()) + 1) / 2;
+  const Cells want = expectedWindow(before, 10, 16, 16, 65,
+                                    {{11, titleColumn, title},
+                                     {13, 36, "Ctrl-Break"},
+                                     {15, 19, "Press Esc to quit program, Enter to continue"}});
+  const Cells& shown = pc.windowAt(10, 16).cells;
+  EXPECT_EQ(differences(shown, want), "");
+  // The shadow dims what lies under it but keeps its characters.
+  EXPECT_EQ(cellAt(shown, 17, 40).ch, cellAt(before, 17, 40).ch);
+  EXPECT_EQ(cellAt(shown, 17, 40).attr, 0x08);
+}
+
+TEST_F(StopWindowTest, TitleOfTheCurrentVersionSitsAtColumn31) {
+  // "Program Stop  v1.0.0" has 20 characters: 16 + (50 - 20 + 1) / 2 = 31.
+  if (stopTitle().size() != 20) GTEST_SKIP() << "version text of another length";
+  start();
+  pc.ctrlBreak().wait(1).key(kEnterKey).text("z");
+  keyWait();
+  EXPECT_EQ(textAt(pc.windowAt(10, 16).cells, 11, 30, 22), " " + stopTitle() + " ");
+}
+
+TEST_F(StopWindowTest, EnterGoesOnWhereTheRunWasAndRestoresTheDisplay) {
+  const std::vector<platform::KeyEvent> goOn = {kEnterKey, kKeypadEnterKey, kCtrlEnterKey};
+  start();
+  for (const platform::KeyEvent& key : goOn) {
+    pc.ctrlBreak().wait(1).key(key).text("z");
+    EXPECT_EQ(keyWait(), 'z') << int(key.ch) << "/" << int(key.scan);
+    EXPECT_EQ(differences(pc.video().cells(), before), "");
+  }
+  EXPECT_TRUE(pc.tones().empty());
+}
+
+TEST_F(StopWindowTest, QuitKeysEndWithStatusZeroAfterTheWindowIsGone) {
+  const std::vector<platform::KeyEvent> quit = {kEscKey, kCtrlEscKey, kCtrlQKey};
+  start();
+  for (const platform::KeyEvent& key : quit) {
+    pc.ctrlBreak().wait(1).key(key);
+    EXPECT_EQ(endStatus([&] { keyWait(); }), 0);
+    EXPECT_EQ(differences(pc.video().cells(), before), "");
+  }
+}
+
+TEST_F(StopWindowTest, OtherKeysBeepAndKeepWaiting) {
+  start();
+  pc.ctrlBreak().wait(1).text("x").key(0, 0x3B).key(kEnterKey).text("z");  // a letter and F1
+  EXPECT_EQ(keyWait(), 'z');
+  ASSERT_EQ(pc.tones().size(), 2u);
+  EXPECT_EQ(pc.tones()[0].hertz, 150u);
+  EXPECT_EQ(pc.tones()[0].ticks, 2u);
+}
+
+TEST_F(StopWindowTest, BeepIsSilentWithSoundOff) {
+  start();
+  screens.setSound(false);
+  pc.ctrlBreak().wait(1).text("x").key(kEnterKey).text("z");
+  EXPECT_EQ(keyWait(), 'z');
+  EXPECT_TRUE(pc.tones().empty());
+}
+
+TEST_F(StopWindowTest, SecondCtrlBreakEndsAtOnceWithStatusZero) {
+  start();
+  pc.ctrlBreak().wait(5).ctrlBreak();
+  EXPECT_EQ(endStatus([&] { keyWait(); }), 0);
+  EXPECT_TRUE(pc.tones().empty());
+}
+
+TEST_F(StopWindowTest, BreakAtADecisionShowsTheWindowToo) {
+  start();
+  pc.key(kEnterKey);
+  platform::raiseBreak();
+  platform::actOnBreak();
+  EXPECT_FALSE(platform::breakPending());
+  EXPECT_EQ(pc.shots.size(), 1u);
+  EXPECT_EQ(differences(pc.video().cells(), before), "");
+}
+
+TEST_F(StopWindowTest, WithoutATerminalABreakQuitsAndDrawsNothing) {
+  pc.setInteractive(false);
+  start();
+  platform::raiseBreak();
+  EXPECT_EQ(endStatus([] { platform::actOnBreak(); }), 0);
+  EXPECT_TRUE(pc.shots.empty());
+  EXPECT_EQ(differences(pc.video().cells(), before), "");
+}
+
+TEST_F(StopWindowTest, MonochromeDisplayGetsMappedColours) {
+  pc.setAdapter(platform::Adapter::Monochrome);
+  pc.setInitialMode(platform::kModeMonochrome);
+  start();
+  pc.ctrlBreak().wait(1).key(kEnterKey).text("z");
+  keyWait();
+  const Cells& shown = pc.windowAt(10, 16).cells;
+  EXPECT_EQ(cellAt(shown, 10, 16).attr, 0x0F);  // bright white on red becomes bright
+  EXPECT_EQ(cellAt(shown, 13, 40).attr, 0x0F);
+  EXPECT_EQ(cellAt(shown, 17, 40).attr, 0x07);  // the shadow stays dim
+}
+
+TEST_F(StopWindowTest, GraphicsModeSwitchesToColourTextAndBack) {
+  start();
+  pc.setInitialMode(0x13);
+  pc.ctrlBreak().wait(1).key(kEnterKey).text("z");
+  EXPECT_EQ(keyWait(), 'z');
+  EXPECT_EQ(pc.windowAt(10, 16).mode, platform::kMode80Colour);
+  EXPECT_EQ(textAt(pc.windowAt(10, 16).cells, 13, 36, 10), "Ctrl-Break");
+  EXPECT_EQ(pc.videoMode(), 0x13);
+}
+
+}  // namespace
+}  // namespace failures::testing
