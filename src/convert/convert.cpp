@@ -34,7 +34,9 @@ void setFrom(Price& item, const Text<76>& line, std::size_t from, std::size_t to
   item = numberValue(line.view().substr(from - 1, to - from + 1));
 }
 
-void setFrom(Price& item, const Text<76>& line, std::size_t column) { setFrom(item, line, column, column); }
+void setFrom(Price& item, const Text<76>& line, std::size_t column) {
+  setFrom(item, line, column, column);
+}
 
 void runFractionRules(ConversionData& d) {
   const Text<76>& line = d.QUOTELINE;
@@ -57,7 +59,9 @@ void runFractionRules(ConversionData& d) {
 
 }  // namespace
 
-bool outputIsOn(const Text<60>& outName) { return !textEqual(upperCase(outName.view()), "NONE"); }
+bool outputIsOn(const Text<60>& outName) {
+  return !textEqual(upperCase(outName.view()), "NONE");
+}
 
 void CONVERT(ConversionData& d) {
   files::READNEXT(d.CAPTURE);

@@ -11,7 +11,9 @@ namespace convert {
 using Byte = std::uint8_t;
 
 namespace detail {
-constexpr std::int64_t power10(int n) { return n == 0 ? 1 : 10 * power10(n - 1); }
+constexpr std::int64_t power10(int n) {
+  return n == 0 ? 1 : 10 * power10(n - 1);
+}
 }  // namespace detail
 
 template <int I, int P>

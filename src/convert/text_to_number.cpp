@@ -7,7 +7,9 @@
 namespace convert {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Length of the longest prefix that is [sign] digits-with-one-point [exponent], or 0 when the
 // text does not start with such a number.
@@ -57,6 +59,8 @@ std::optional<double> parseNumber(std::string_view text) {
   return value;
 }
 
-double numberValue(std::string_view text) { return parseNumber(text).value_or(0.0); }
+double numberValue(std::string_view text) {
+  return parseNumber(text).value_or(0.0);
+}
 
 }  // namespace convert

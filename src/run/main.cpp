@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
   // The switches are read from the command tail, and one of them sizes the memory pool.
-  const auto switches = failures::parseSwitches(platform::HostDos({.arguments = arguments}).commandTail());
+  const auto switches =
+      failures::parseSwitches(platform::HostDos({.arguments = arguments}).commandTail());
   platform::HostDos dos({.poolBytes = switches.poolKilobytes * 1024, .arguments = arguments});
   if (auto refusal = failures::startupRefusal(dos, kMinimumMemory)) failures::refuse(dos, *refusal);
 

@@ -15,7 +15,8 @@ inline constexpr std::string_view kInFileName = "IN";
 inline constexpr std::string_view kOutqFileName = "OUTQ";
 
 struct ProgramData : convert::ConversionData {
-  ProgramData(files::FileContext& fileContext, screen::Screens& screenStack, help::HelpFile& helpFile)
+  ProgramData(files::FileContext& fileContext, screen::Screens& screenStack,
+              help::HelpFile& helpFile)
       : ConversionData(fileContext, screenStack), help(helpFile) {}
 
   help::HelpFile& help;

@@ -66,16 +66,18 @@ class Fraction : public ::testing::TestWithParam<FractionCase> {};
 
 TEST_P(Fraction, AddsTheQuotientToTheWholeNumber) {
   const auto& c = GetParam();
-  const Price price =
-      fractionValue(Price::fromDouble(c.whole), Price::fromDouble(c.numer), Price::fromDouble(c.denom));
+  const Price price = fractionValue(Price::fromDouble(c.whole), Price::fromDouble(c.numer),
+                                    Price::fromDouble(c.denom));
   EXPECT_EQ(price.scaled(), c.scaled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Fraction,
-                         ::testing::Values(FractionCase{52, 3, 8, 52375}, FractionCase{10, 1, 3, 10333},
-                                           FractionCase{10, 2, 3, 10667}, FractionCase{1, 5, 6, 1833},
-                                           FractionCase{0, 7, 8, 875}, FractionCase{5, 1, 0, 5000},
-                                           FractionCase{0, 0, 0, 0}, FractionCase{-2, 3, 8, -1625}));
+                         ::testing::Values(FractionCase{52, 3, 8, 52375},
+                                           FractionCase{10, 1, 3, 10333},
+                                           FractionCase{10, 2, 3, 10667},
+                                           FractionCase{1, 5, 6, 1833}, FractionCase{0, 7, 8, 875},
+                                           FractionCase{5, 1, 0, 5000}, FractionCase{0, 0, 0, 0},
+                                           FractionCase{-2, 3, 8, -1625}));
 
 struct TextCase {
   std::int64_t scaled;

@@ -40,23 +40,26 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, SettlingNames,
     ::testing::Values(
         NameCase{"no files", std::nullopt, std::nullopt, "DJNR.PRN", "D."},
-        NameCase{"capitals", "INPUT=QUOTES.PRN\r\n", "OUTPUT=PRICES.QIF\r\n", "QUOTES.PRN", "PRICES.QIF"},
+        NameCase{"capitals", "INPUT=QUOTES.PRN\r\n", "OUTPUT=PRICES.QIF\r\n", "QUOTES.PRN",
+                 "PRICES.QIF"},
         NameCase{"small letters with a path", "input=C:\\DATA\\Q.PRN\r\n", "output=D:\\P.TXT\r\n",
                  "C:\\DATA\\Q.PRN", "D:\\P.TXT"},
         NameCase{"mixed case key", "Input=Q.PRN\r\n", "Output=P\r\n", "DJNR.PRN", "D."},
         NameCase{"blank before =", "INPUT =Q.PRN\r\n", "OUTPUT =P\r\n", "DJNR.PRN", "D."},
         NameCase{"leading blank", " INPUT=Q.PRN\r\n", " OUTPUT=P\r\n", "DJNR.PRN", "D."},
-        NameCase{"key on the second line", "\r\nINPUT=Q.PRN\r\n", "\r\nOUTPUT=P\r\n", "DJNR.PRN", "D."},
+        NameCase{"key on the second line", "\r\nINPUT=Q.PRN\r\n", "\r\nOUTPUT=P\r\n", "DJNR.PRN",
+                 "D."},
         NameCase{"blank after the key kept", "INPUT= Q.PRN\r\n", "OUTPUT= P\r\n", " Q.PRN", " P"},
         NameCase{"key alone", "INPUT=\r\n", "OUTPUT=\r\n", "", ""},
         NameCase{"no line end", "INPUT=Q.PRN", "OUTPUT=P", "Q.PRN", "P"},
         NameCase{"70 characters cut to 60", "INPUT=" + k70 + "\r\n", "OUTPUT=" + k70 + "\r\n",
                  std::string(60, 'N'), std::string(60, 'N')},
-        NameCase{"NUL bytes and junk", std::string("\0\0INPUT=X", 9), std::string("\x1a", 1), "DJNR.PRN",
-                 "D."}),
-    [](const auto& info) {
+        NameCase{"NUL bytes and junk", std::string("\0\0INPUT=X", 9), std::string("\x1a", 1),
+                 "DJNR.PRN", "D."}),
+    [](const auto& testInfo) {
       std::string name;
-      for (char ch : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      for (char ch : std::string(testInfo.param.label))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
 
@@ -64,7 +67,8 @@ TEST(StartUp, AnExistingPriceFileIsEmptiedEvenWhenNoQuoteTableFollows) {
   RunFixture f;
   f.dos.writeFile("D", "\"OLD\",1\r\n");
   f.pc.key(0x1B, 0x01);
-  f.run();  // no capture at all
+  startUp(f.data);  // no capture at all
+  scanCapture(f.data);
   EXPECT_EQ(f.dos.readFile("D"), "");
   EXPECT_EQ(f.pc.text(20, 3, 59), std::string(kEndMessage));
 }
@@ -74,7 +78,7 @@ TEST(StartUp, AMissingPriceFileStaysMissingWithoutQuoteTables) {
   f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"no quotes here", "none here either"}));
   f.pc.key(0x1B, 0x01);
   f.run();
-  EXPECT_FALSE(f.dos.fileExists("D"));
+  EXPECT_FALSE(f.dos.readFile("D").has_value());
 }
 
 TEST(StartUp, OutputNoneInAnyCaseTouchesNoFile) {
@@ -83,9 +87,10 @@ TEST(StartUp, OutputNoneInAnyCaseTouchesNoFile) {
     f.dos.writeFile("OUTQ", std::string("output=") + word + "\r\n");
     f.dos.writeFile("NONE", "keep\r\n");
     f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"x", kHeader, "ABC        1.5"}));
-    f.run();
+    startUp(f.data);
+    scanCapture(f.data);
     EXPECT_EQ(f.dos.readFile("NONE"), "keep\r\n") << word;
-    EXPECT_FALSE(f.dos.fileExists("D")) << word;
+    EXPECT_FALSE(f.dos.readFile("D").has_value()) << word;
     EXPECT_EQ(f.data.FOUND, 1) << word;
     EXPECT_EQ(f.pc.text(20, 3, 14), "ABC        1.5") << word;  // still shown
   }

@@ -60,7 +60,9 @@ TEST(WorkedExample, TheHeaderLineIsExactlyTwoWordsInTheirColumns) {
     if (!c.converts) f.pc.key('x', 0x2D);
     f.run();
     EXPECT_EQ(f.data.FOUND, c.converts ? 1 : 0) << c.header;
-    EXPECT_EQ(f.dos.readFile("D"), c.converts ? "\"ABC\",12.5\r\n" : "") << c.header;
+    const auto expected =
+        c.converts ? std::optional<std::string>("\"ABC\",12.5\r\n") : std::nullopt;
+    EXPECT_EQ(f.dos.readFile("D"), expected) << c.header;
   }
 }
 
@@ -94,21 +96,22 @@ TEST(Scan, AHeaderOnTheLastLineConvertsItself) {
 
 TEST(Convert, RowsThatNoRuleReadsKeepThePreviousPrice) {
   RunFixture f;
-  f.dos.writeFile("DJNR.PRN",
-                  RunFixture::crlf({"x", kHeader, "AAA                                           XXXXXXXXX",
-                                    kHeader, "BBB                                               7 1/2", kHeader,
-                                    "CCC                                           XXXXXXXXX", kHeader,
-                                    "DDD                                                  52", kHeader,
-                                    "EEE                                               5 1/0", kHeader,
-                                    "FFF                                               5 1/x"}));
+  f.dos.writeFile(
+      "DJNR.PRN",
+      RunFixture::crlf({"x", kHeader, "AAA                                           XXXXXXXXX",
+                        kHeader, "BBB                                               7 1/2", kHeader,
+                        "CCC                                           XXXXXXXXX", kHeader,
+                        "DDD                                                  52", kHeader,
+                        "EEE                                               5 1/0", kHeader,
+                        "FFF                                               5 1/x"}));
   f.run();
   EXPECT_EQ(f.dos.readFile("D"),
-            "\"AAA\",0\r\n"      // first call: nothing ran, PRICE is still 0
+            "\"AAA\",0\r\n"  // first call: nothing ran, PRICE is still 0
             "\"BBB\",7.5\r\n"
-            "\"CCC\",7.5\r\n"    // no rule ran: the last price stays
-            "\"DDD\",0\r\n"      // 52 in columns 54-55: rules 1 and 2 read blanks
-            "\"EEE\",5\r\n"      // a zero denominator counts 0
-            "\"FFF\",5\r\n");    // so does one that is not a digit
+            "\"CCC\",7.5\r\n"  // no rule ran: the last price stays
+            "\"DDD\",0\r\n"    // 52 in columns 54-55: rules 1 and 2 read blanks
+            "\"EEE\",5\r\n"    // a zero denominator counts 0
+            "\"FFF\",5\r\n");  // so does one that is not a digit
 }
 
 }  // namespace

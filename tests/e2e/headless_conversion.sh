@@ -1,0 +1,60 @@
+# The program run without a terminal: it converts, shows nothing, never waits, and exits 255.
+. "$(dirname "$0")/lib.sh"
+
+header='          CLOSE     OPEN      HIGH      LOW       LAST'
+
+# The shipped example.
+cp "$source_dir/examples/DJNR.PRN" "$scratch/"
+run_headless
+expect_eq "status after the example" "$status" 255
+expect_eq "stderr after the example" "$stderr_text" ""
+expect_file D '"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
+cmp -s "$source_dir/examples/DJNR.PRN" "$scratch/DJNR.PRN" || fail "the capture changed"
+
+# No quote table: the end message on standard error, still 255, and no key wait.
+rm -f "$scratch"/*
+crlf "nothing" "to see" >"$scratch/DJNR.PRN"
+run_headless
+expect_eq "status without quotes" "$status" 255
+expect_eq "end message" "$stderr_text" "No stocks found - Press F1 for help - Any other key to exit"
+[ -e "$scratch/D" ] && fail "a price file was created without quotes"
+
+# Parameter files naming both files; the price file of an earlier run is replaced.
+rm -f "$scratch"/*
+crlf "INPUT=quotes.txt" >"$scratch/IN"
+crlf "OUTPUT=Prices.Qif" >"$scratch/OUTQ"
+crlf "x" "$header" "ABC       12.345" >"$scratch/quotes.txt"
+printf 'old line\r\n' >"$scratch/Prices.Qif"
+run_headless
+expect_eq "status with parameter files" "$status" 255
+expect_file Prices.Qif '"ABC",12.345\r\n'
+
+# A missing capture: the existing price file is emptied, the message says no stocks.
+rm -f "$scratch"/*
+printf 'old line\r\n' >"$scratch/D"
+run_headless
+expect_eq "status without a capture" "$status" 255
+expect_file D ''
+
+# A directory named as the capture, and binary junk: no crash, the end message.
+rm -f "$scratch"/*
+mkdir "$scratch/DJNR.PRN"
+run_headless
+expect_eq "status with a directory as capture" "$status" 255
+rmdir "$scratch/DJNR.PRN"
+head -c 200000 /dev/urandom >"$scratch/DJNR.PRN"
+cp "$scratch/DJNR.PRN" "$scratch/original"
+run_headless
+expect_eq "status with a binary capture" "$status" 255
+cmp -s "$scratch/DJNR.PRN" "$scratch/original" || fail "the binary capture changed"
+
+# The price file naming the capture by another spelling: the capture is left whole.
+rm -rf "${scratch:?}"/*
+crlf "x" "$header" "ABC       12.345" >"$scratch/DJNR.PRN"
+cp "$scratch/DJNR.PRN" "$scratch/original"
+crlf 'OUTPUT=.\djnr.prn' >"$scratch/OUTQ"
+run_headless
+expect_eq "status with the capture as price file" "$status" 255
+cmp -s "$scratch/DJNR.PRN" "$scratch/original" || fail "the capture was written to"
+
+finish
