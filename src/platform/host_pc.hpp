@@ -1,0 +1,22 @@
+// The PC on this host: the terminal when the program has one, else the headless PC.
+#pragma once
+
+#include <memory>
+
+#include "platform/pc.hpp"
+
+namespace platform {
+
+struct HostPcOptions {
+  // Auto: colour when the terminal has colours. Monochrome: shown as on the PC's monochrome
+  // display, and the adapter says so. Colour: a colour adapter even on a terminal without
+  // colours (shown in monochrome there).
+  enum class Display { Auto, Monochrome, Colour } display = Display::Auto;
+  bool sound = true;  // false: tones only wait
+};
+
+// A terminal PC when standard input and output are both terminals and TERM names a usable
+// terminfo entry (not "dumb"); otherwise the headless PC.
+std::unique_ptr<Pc> makeHostPc(const HostPcOptions& options);
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#include "platform/host_signals.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/ctrl_break.hpp"
+#include "platform/process_end.hpp"
+
+namespace platform::host {
+namespace {
+
+std::array<int, 2> wakePipe = {-1, -1};
+volatile std::sig_atomic_t endSignal = 0;
+volatile std::sig_atomic_t resized = 0;
+
+// Crash restore data, written only while no crash handler can run on it.
+constexpr std::size_t kRestoreCapacity = 512;
+char restoreBytes[kRestoreCapacity];
+volatile std::sig_atomic_t restoreLength = 0;
+int restoreDescriptor = -1;
+termios savedModes{};
+volatile std::sig_atomic_t haveModes = 0;
+
+void wake() {
+  if (wakePipe[1] < 0) return;
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const auto written = write(wakePipe[1], &byte, 1);
+  errno = saved;
+}
+
+void onBreak(int) {
+  raiseBreak();
+  wake();
+}
+
+void onEnd(int signo) {
+  if (endSignal == 0) endSignal = signo;
+  wake();
+}
+
+void onResize(int) {
+  resized = 1;
+  wake();
+}
+
+void onCrash(int signo) {
+  if (restoreLength > 0 && restoreDescriptor >= 0) {
+    [[maybe_unused]] auto written =
+        write(restoreDescriptor, restoreBytes, static_cast<std::size_t>(restoreLength));
+  }
+  if (haveModes) tcsetattr(restoreDescriptor, TCSANOW, &savedModes);
+  // The handler was reset on entry: this ends the process as the signal would have.
+  raise(signo);
+}
+
+void install(int signo, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signo, &action, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  if (pipe2(wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) wakePipe = {-1, -1};
+  install(SIGINT, onBreak, SA_RESTART);
+  for (int signo : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) install(signo, onEnd, SA_RESTART);
+  install(SIGWINCH, onResize, SA_RESTART);
+}
+
+int wakeupDescriptor() {
+  return wakePipe[0];
+}
+
+void drainWakeups() {
+  if (wakePipe[0] < 0) return;
+  char buffer[64];
+  while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+void endIfSignalled() {
+  const int signo = endSignal;
+  if (signo == 0) return;
+  endSignal = 0;
+  endProcess(128 + signo);
+}
+
+bool takeResize() {
+  const bool was = resized != 0;
+  resized = 0;
+  return was;
+}
+
+void saveTerminalModes(int terminalDescriptor) {
+  haveModes = 0;
+  restoreDescriptor = terminalDescriptor;
+  haveModes = tcgetattr(terminalDescriptor, &savedModes) == 0 ? 1 : 0;
+}
+
+void setCrashRestore(const std::string& bytes) {
+  static bool installed = false;
+  restoreLength = 0;
+  const std::size_t length = std::min(bytes.size(), kRestoreCapacity);
+  std::memcpy(restoreBytes, bytes.data(), length);
+  restoreLength = static_cast<std::sig_atomic_t>(length);
+  if (installed) return;
+  installed = true;
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    install(signo, onCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+void clearCrashRestore() {
+  restoreLength = 0;
+  haveModes = 0;
+}
+
+}  // namespace platform::host

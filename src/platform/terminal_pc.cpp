@@ -1,0 +1,512 @@
+#include "platform/terminal_pc.hpp"
+
+// ncurses defines many of its calls (refresh, clear, move, ...) as macros; they would clash
+// with the Pc interface's own names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/colour_map.hpp"
+#include "platform/cp437.hpp"
+#include "platform/ctrl_break.hpp"
+#include "platform/headless_pc.hpp"
+#include "platform/host_signals.hpp"
+#include "platform/key_decoder.hpp"
+#include "platform/process_end.hpp"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr auto kFrameInterval = milliseconds(33);  // about 30 frames a second
+constexpr auto kEscapeDelay = milliseconds(25);    // a lone Esc is a key after this
+
+// A terminfo string, or empty when the terminal has none.
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The keyboard modes that let Ctrl-Enter and Ctrl-Esc be told from Enter and Esc: xterm's
+// modifyOtherKeys everywhere but on the Linux console (which has none and may show the
+// sequence), and the kitty protocol on terminals known to speak it.
+struct KeyboardModes {
+  std::string on;
+  std::string off;
+};
+
+KeyboardModes keyboardModes() {
+  const char* termValue = std::getenv("TERM");
+  const std::string_view term = termValue ? termValue : "";
+  KeyboardModes modes;
+  if (startsWith(term, "linux") || startsWith(term, "con") || startsWith(term, "vt")) return modes;
+  modes.on = "\x1b[>4;1m";
+  modes.off = "\x1b[>4;0m";
+  const char* program = std::getenv("TERM_PROGRAM");
+  const std::string_view programName = program ? program : "";
+  const bool kitty = term.find("kitty") != std::string_view::npos ||
+                     std::getenv("KITTY_WINDOW_ID") != nullptr || startsWith(term, "foot") ||
+                     programName == "WezTerm" || programName == "ghostty";
+  if (kitty) {
+    modes.on += "\x1b[>1u";          // push: report ambiguous keys with their modifiers
+    modes.off.insert(0, "\x1b[<u");  // pop
+  }
+  return modes;
+}
+
+void writeAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+chtype lineCharacter(LineGlyph glyph, char ascii) {
+  switch (glyph) {
+    case LineGlyph::UpperLeft:
+      return ACS_ULCORNER;
+    case LineGlyph::UpperRight:
+      return ACS_URCORNER;
+    case LineGlyph::LowerLeft:
+      return ACS_LLCORNER;
+    case LineGlyph::LowerRight:
+      return ACS_LRCORNER;
+    case LineGlyph::LeftTee:
+      return ACS_LTEE;
+    case LineGlyph::RightTee:
+      return ACS_RTEE;
+    case LineGlyph::TopTee:
+      return ACS_TTEE;
+    case LineGlyph::BottomTee:
+      return ACS_BTEE;
+    case LineGlyph::Cross:
+      return ACS_PLUS;
+    case LineGlyph::Horizontal:
+      return ACS_HLINE;
+    case LineGlyph::Vertical:
+      return ACS_VLINE;
+    case LineGlyph::Shade:
+      return ACS_CKBOARD;
+    case LineGlyph::Block:
+      return ACS_BLOCK;
+    case LineGlyph::Bullet:
+      return ACS_BULLET;
+    case LineGlyph::Diamond:
+      return ACS_DIAMOND;
+    case LineGlyph::Degree:
+      return ACS_DEGREE;
+    case LineGlyph::PlusMinus:
+      return ACS_PLMINUS;
+    case LineGlyph::LessEqual:
+      return ACS_LEQUAL;
+    case LineGlyph::GreaterEqual:
+      return ACS_GEQUAL;
+    case LineGlyph::Pi:
+      return ACS_PI;
+    case LineGlyph::Sterling:
+      return ACS_STERLING;
+    case LineGlyph::ArrowUp:
+      return ACS_UARROW;
+    case LineGlyph::ArrowDown:
+      return ACS_DARROW;
+    case LineGlyph::ArrowLeft:
+      return ACS_LARROW;
+    case LineGlyph::ArrowRight:
+      return ACS_RARROW;
+    case LineGlyph::None:
+      break;
+  }
+  return static_cast<unsigned char>(ascii);
+}
+
+class TerminalPc : public Pc {
+ public:
+  TerminalPc(SCREEN* screen, const HostPcOptions& options);
+  TerminalPc(const TerminalPc&) = delete;
+  TerminalPc& operator=(const TerminalPc&) = delete;
+  ~TerminalPc() override;
+
+  bool interactive() const override { return true; }
+  Adapter adapter() const override { return adapter_; }
+  std::uint8_t videoMode() const override { return mode_; }
+  std::uint8_t visiblePage() const override { return 0; }
+  void setVideoMode(std::uint8_t mode) override;
+  void setVisiblePage(std::uint8_t) override {}  // one page only
+  // The terminal has no border; the colour is kept for anyone who asks.
+  void setBorderColour(std::uint8_t colour) override { border_ = colour; }
+
+  CursorShape cursorShape() const override { return cursor_; }
+  void setCursorShape(CursorShape shape) override;
+  void placeCursor(int row, int column) override;
+
+  VideoMemory& video() override { return video_; }
+  void refresh() override;
+  void present() override;
+  void setVideoSignal(bool on) override;
+
+  bool keyWaiting() override;
+  KeyEvent takeKey() override;
+  std::uint8_t shiftState() override { return shift_; }
+
+  std::uint32_t ticks() override { return ticksBetween(start_, Clock::now()); }
+  void sound(unsigned hertz, unsigned ticks) override;
+  void idle(std::uint32_t maxTicks) override;
+
+ private:
+  void render();
+  void renderIfDue();
+  void drawCell(int y, int x, Cell cell);
+  void repaintAfterResize();
+  void applyCursor();
+  void readInput(int timeoutMs);
+  void decodePending();
+  void terminalLost();
+  void shutdown();
+
+  SCREEN* screen_;
+  VideoMemory video_;
+  std::array<Cell, kRows * kColumns> shadow_{};
+  bool shadowValid_ = false;
+  ColourMap colours_{ColourDepth::None};
+  Adapter adapter_ = Adapter::Colour;
+  std::uint8_t mode_ = kMode80Colour;
+  std::uint8_t border_ = 0;
+  CursorShape cursor_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool cursorMoved_ = true;
+  bool utf8_ = false;
+  bool signalOn_ = true;
+  bool sound_ = true;
+  bool alternateScreen_ = false;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastRender_{};
+  KeyDecoder decoder_;
+  KeyboardModes keyboardModes_;
+  std::string pending_;
+  bool pendingIncomplete_ = false;
+  Clock::time_point pendingSince_{};
+  std::deque<KeyEvent> keys_;
+  std::uint8_t shift_ = 0;
+  bool active_ = true;
+  int endHandler_ = 0;
+};
+
+std::vector<KeySequence> terminalKeys() {
+  std::vector<KeySequence> keys;
+  for (std::string_view name : keyCapabilityNames()) {
+    const std::string bytes = capability(std::string(name).c_str());
+    if (bytes.empty()) continue;
+    if (auto key = keyForCapability(name)) keys.push_back({bytes, *key});
+  }
+  return keys;
+}
+
+bool utf8Locale() {
+  return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+}
+
+TerminalPc::TerminalPc(SCREEN* screen, const HostPcOptions& options)
+    : screen_(screen), decoder_(terminalKeys(), utf8Locale()), keyboardModes_(keyboardModes()) {
+  utf8_ = utf8Locale();
+  sound_ = options.sound;
+  alternateScreen_ = !capability("smcup").empty();
+
+  raw();  // Ctrl-C, Ctrl-Q and Ctrl-S reach the program as bytes; no XON/XOFF
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // never hold back output because a key is waiting
+  set_escdelay(static_cast<int>(kEscapeDelay.count()));
+
+  const bool monochrome = options.display == HostPcOptions::Display::Monochrome;
+  if (!monochrome && has_colors() && start_color() == OK) {
+    colours_ = ColourMap::forTerminal(COLORS, COLOR_PAIRS, false);
+    for (const PairColours& pair : colours_.pairs())
+      init_pair(pair.pair, pair.foreground, pair.background);
+  }
+  const bool colourAdapter = options.display == HostPcOptions::Display::Colour ||
+                             (!monochrome && colours_.depth() != ColourDepth::None);
+  adapter_ = colourAdapter ? Adapter::Colour : Adapter::Monochrome;
+  mode_ = colourAdapter ? kMode80Colour : kModeMonochrome;
+
+  // The terminal's contents cannot be read back: the display starts blank.
+  video_.fill(Cell{' ', 0x07});
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  render();
+  writeAll(keyboardModes_.on);
+
+  host::setCrashRestore(keyboardModes_.off + capability("sgr0") + capability("cnorm") +
+                        capability("rmkx") + capability("rmcup"));
+  endHandler_ = addEndHandler([this] { shutdown(); });
+}
+
+TerminalPc::~TerminalPc() {
+  removeEndHandler(endHandler_);
+  shutdown();
+}
+
+void TerminalPc::shutdown() {
+  if (!active_) return;
+  active_ = false;
+  render();  // the last frame, as the program left it
+  if (!alternateScreen_) {
+    // Without an alternate screen (the Linux console) the old contents cannot come back:
+    // clear, so the prompt follows on a clean display.
+    wclear(stdscr);
+    wrefresh(stdscr);
+  }
+  writeAll(keyboardModes_.off);
+  curs_set(1);
+  wattrset(stdscr, A_NORMAL);
+  endwin();
+  delscreen(screen_);
+  host::clearCrashRestore();
+}
+
+void TerminalPc::drawCell(int y, int x, Cell cell) {
+  const CellLook look = colours_.look(cell.attr);
+  attr_t attributes = A_NORMAL;
+  if (look.bold) attributes |= A_BOLD;
+  if (look.blink) attributes |= A_BLINK;
+  if (look.reverse) attributes |= A_REVERSE;
+  if (look.underline) attributes |= A_UNDERLINE;
+  const std::uint8_t code = look.invisible ? ' ' : cell.ch;
+  if (utf8_) {
+    const wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(code)), L'\0'};
+    cchar_t character;
+    setcchar(&character, text, attributes, look.pair, nullptr);
+    mvwadd_wch(stdscr, y, x, &character);
+  } else {
+    const NarrowGlyph glyph = cp437ToNarrow(code);
+    mvwaddch(stdscr, y, x,
+             lineCharacter(glyph.line, glyph.ascii) | attributes | COLOR_PAIR(look.pair));
+  }
+}
+
+void TerminalPc::render() {
+  if (host::takeResize()) repaintAfterResize();
+  const int rows = std::min(LINES, kRows);
+  const int columns = std::min(COLS, kColumns);
+  bool changed = false;
+  const auto& cells = video_.cells();
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * kColumns + x);
+      const Cell wanted = signalOn_ ? cells[i] : Cell{' ', 0x07};
+      if (shadowValid_ && shadow_[i] == wanted) continue;
+      drawCell(y, x, wanted);
+      shadow_[i] = wanted;
+      changed = true;
+    }
+  shadowValid_ = true;
+  if (changed || cursorMoved_) {
+    if (cursorRow_ - 1 < LINES && cursorColumn_ - 1 < COLS)
+      wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+    cursorMoved_ = false;
+  }
+  lastRender_ = Clock::now();
+}
+
+void TerminalPc::renderIfDue() {
+  if (Clock::now() - lastRender_ < kFrameInterval) return;
+  // Skip the frame rather than wait while the terminal is not taking output.
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  if (poll(&out, 1, 0) == 1 && (out.revents & POLLOUT)) render();
+}
+
+void TerminalPc::repaintAfterResize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  shadowValid_ = false;
+  cursorMoved_ = true;
+}
+
+void TerminalPc::setVideoMode(std::uint8_t mode) {
+  mode_ = mode;
+  video_.fill(Cell{' ', 0x07});
+}
+
+void TerminalPc::applyCursor() {
+  if (cursor_.hidden) {
+    curs_set(0);
+    return;
+  }
+  // A tall shape is the block cursor; anything else the usual underline.
+  curs_set(cursor_.endLine - cursor_.startLine >= 3 ? 2 : 1);
+  cursorMoved_ = true;
+}
+
+void TerminalPc::setCursorShape(CursorShape shape) {
+  cursor_ = shape;
+  applyCursor();
+}
+
+void TerminalPc::placeCursor(int row, int column) {
+  cursorRow_ = std::clamp(row, 1, kRows);
+  cursorColumn_ = std::clamp(column, 1, kColumns);
+  cursorMoved_ = true;
+}
+
+void TerminalPc::refresh() {
+  host::endIfSignalled();
+  renderIfDue();
+}
+
+void TerminalPc::present() {
+  host::endIfSignalled();
+  render();
+}
+
+void TerminalPc::setVideoSignal(bool on) {
+  if (on == signalOn_) return;
+  signalOn_ = on;
+  render();
+}
+
+void TerminalPc::terminalLost() {
+  endProcess(128 + SIGHUP);
+}
+
+void TerminalPc::readInput(int timeoutMs) {
+  std::array<pollfd, 2> fds = {{{STDIN_FILENO, POLLIN, 0}, {host::wakeupDescriptor(), POLLIN, 0}}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  const int ready = poll(fds.data(), count, timeoutMs);
+  if (ready > 0) {
+    if (count == 2 && fds[1].revents != 0) host::drainWakeups();
+    if (fds[0].revents & POLLIN) {
+      char buffer[256];
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got > 0)
+        pending_.append(buffer, static_cast<std::size_t>(got));
+      else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        terminalLost();
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      terminalLost();
+    }
+  }
+  decodePending();
+  host::endIfSignalled();
+}
+
+void TerminalPc::decodePending() {
+  const auto now = Clock::now();
+  while (!pending_.empty()) {
+    const bool final = pendingIncomplete_ && now - pendingSince_ >= kEscapeDelay;
+    const DecodedInput input = decoder_.decode(pending_, final);
+    if (input.status == DecodeStatus::Incomplete) {
+      if (!pendingIncomplete_) {
+        pendingIncomplete_ = true;
+        pendingSince_ = now;
+      }
+      return;
+    }
+    pendingIncomplete_ = false;
+    if (input.status == DecodeStatus::Key) keys_.push_back(input.key);
+    if (input.status == DecodeStatus::Break) raiseBreak();
+    pending_.erase(0, std::max<std::size_t>(input.length, 1));
+  }
+}
+
+bool TerminalPc::keyWaiting() {
+  host::endIfSignalled();
+  renderIfDue();
+  if (keys_.empty()) readInput(0);
+  return !keys_.empty();
+}
+
+KeyEvent TerminalPc::takeKey() {
+  if (keys_.empty()) return {};
+  const KeyEvent key = keys_.front();
+  keys_.pop_front();
+  shift_ = key.shift;
+  return key;
+}
+
+void TerminalPc::idle(std::uint32_t maxTicks) {
+  host::endIfSignalled();
+  readInput(0);
+  if (!keys_.empty() || breakPending()) return;
+  render();  // everything shows before the wait
+  const auto ticks = std::max<std::uint32_t>(maxTicks, 1);
+  auto timeoutMs = static_cast<long long>(ticks * 1000.0 / kTicksPerSecond + 0.999);
+  if (pendingIncomplete_) {
+    const auto waited =
+        std::chrono::duration_cast<milliseconds>(Clock::now() - pendingSince_).count();
+    timeoutMs =
+        std::min<long long>(timeoutMs, std::max<long long>(kEscapeDelay.count() - waited, 0) + 1);
+  }
+  readInput(static_cast<int>(std::min<long long>(timeoutMs, 1 << 30)));
+  if (host::takeResize()) {
+    repaintAfterResize();
+    render();
+  }
+}
+
+void TerminalPc::sound(unsigned hertz, unsigned ticks) {
+  host::endIfSignalled();
+  render();
+  if (sound_ && hertz >= 100) beep();
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(ticks / kTicksPerSecond));
+  for (;;) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd wake{host::wakeupDescriptor(), POLLIN, 0};
+    if (poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(left)) > 0) host::drainWakeups();
+    host::endIfSignalled();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Pc> makeTerminalPc(const HostPcOptions& options) {
+  // Only the character type: numbers are read and written the C way everywhere else.
+  std::setlocale(LC_CTYPE, "");
+  // Before ncurses starts, so that it leaves SIGWINCH, SIGINT and SIGTERM to us.
+  host::installSignalHandlers();
+  host::saveTerminalModes(STDIN_FILENO);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) return nullptr;
+  set_term(screen);
+  if (capability("cup").empty()) {
+    endwin();
+    delscreen(screen);
+    return nullptr;
+  }
+  return std::make_unique<TerminalPc>(screen, options);
+}
+
+}  // namespace platform
