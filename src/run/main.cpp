@@ -4,21 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "failures/command_line.hpp"
 #include "failures/failure_handlers.hpp"
-#include "failures/messages.hpp"
-#include "failures/start_up_checks.hpp"
-#include "failures/switches.hpp"
+#include "failures/startup_checks.hpp"
 #include "files/line_file.hpp"
 #include "help/help_file.hpp"
 #include "help/help_window.hpp"
 #include "platform/host_dos.hpp"
 #include "platform/host_pc.hpp"
+#include "platform/process_end.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
 
 namespace {
 
-constexpr std::size_t kMinimumMemory = 16 * 1024;
 constexpr std::uint32_t kTicksPerMinute = 1092;  // 18.2 ticks a second
 
 platform::HostPcOptions pcOptions(const failures::Switches& switches) {
@@ -44,10 +43,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
   // The switches are read from the command tail, and one of them sizes the memory pool.
-  const auto switches =
-      failures::parseSwitches(platform::HostDos({.arguments = arguments}).commandTail());
-  platform::HostDos dos({.poolBytes = switches.poolKilobytes * 1024, .arguments = arguments});
-  if (auto refusal = failures::startupRefusal(dos, kMinimumMemory)) failures::refuse(dos, *refusal);
+  platform::HostDosOptions dosOptions;
+  dosOptions.arguments = arguments;
+  const auto switches = failures::parseSwitches(platform::HostDos(dosOptions).commandTail());
+  dosOptions.poolBytes = switches.poolKilobytes * 1024;
+  platform::HostDos dos(dosOptions);
+  if (auto refusal = failures::startupRefusal(dos)) failures::refuse(dos, *refusal);
 
   const bool breakChecking = dos.breakChecking();
   dos.setBreakChecking(false);
@@ -69,9 +70,8 @@ int main(int argc, char** argv) {
       .screens = screens,
       .openFiles = [&files] { return files.openFiles(); },
       .closeFiles = [&files] { files.closeAll(); },
-      .dumpFile = "QUOTEWELL.DMP",
   };
-  failures::installFailureHandlers(failureContext);
+  const auto failureHandlers = failures::installFailureHandlers(failureContext);
 
   screens.prepareDisplay();
   {
