@@ -1,0 +1,198 @@
+// Writing line files: APPENDLINE, EMPTYFILE and CREATEFILE, and what failed writes leave.
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "line_file_fixture.hpp"
+
+namespace files::testing {
+namespace {
+
+using platform::testing::CallKind;
+
+using Writing = LineFileTest;
+
+struct AppendCase {
+  const char* title;
+  std::string record;
+  std::string written;
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class AppendLine : public LineFileTest, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendLine, WritesTheRecordWithoutTrailingBlanksThenCrLf) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  auto prices = bind("D.");
+  prices->setRecord(GetParam().record);
+  APPENDLINE(prices->file);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(dos.readFile("D"), "OLD\r\n" + GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, AppendLine,
+    ::testing::Values(AppendCase{"OneCharacter", "X" + std::string(79, ' '), "X\r\n"},
+                      AppendCase{"AllBlank", std::string(80, ' '), "\r\n"},
+                      AppendCase{"LeadingBlanksKept", "  \"IBM\",3.5", "  \"IBM\",3.5\r\n"},
+                      AppendCase{"FullRecord", std::string(80, 'Z'), std::string(80, 'Z') + "\r\n"},
+                      AppendCase{"InnerBlanksKept", "A  B", "A  B\r\n"}),
+    [](const auto& p) { return std::string(p.param.title); });
+
+TEST_F(Writing, AppendGoesToTheEndWhereverReadingLeftOff) {
+  ASSERT_TRUE(dos.writeFile("LOG", "ONE\r\nTWO\r\n"));
+  auto file = bind("LOG");
+  REWIND(file->file);
+  READNEXT(file->file);
+  file->setRecord("THREE");
+  APPENDLINE(file->file);
+  APPENDLINE(file->file);
+  EXPECT_EQ(dos.readFile("LOG"), "ONE\r\nTWO\r\nTHREE\r\nTHREE\r\n");
+  READNEXT(file->file);
+  EXPECT_EQ(file->text(), padded("TWO", 80));
+}
+
+TEST_F(Writing, AppendToAMissingFileWritesNothing) {
+  auto prices = bind("D.");
+  prices->setRecord("X");
+  APPENDLINE(prices->file);
+  EXPECT_EQ(code(), platform::kFileNotFound);
+  EXPECT_EQ(dos.readFile("D"), std::nullopt);
+}
+
+TEST_F(Writing, FailedTextWriteStillTriesTheLineEnd) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  auto prices = bind("D");
+  prices->setRecord("X");
+  dos.failCall(CallKind::Write, 1, platform::kInvalidHandle);
+  APPENDLINE(prices->file);
+  EXPECT_EQ(code(), platform::kInvalidHandle);
+  EXPECT_EQ(dos.readFile("D"), "OLD\r\n\r\n");
+}
+
+TEST_F(Writing, FailedLineEndWriteGivesItsDosNumber) {
+  ASSERT_TRUE(dos.writeFile("D", ""));
+  auto prices = bind("D");
+  prices->setRecord("X");
+  dos.failCall(CallKind::Write, 2, platform::kAccessDenied);
+  APPENDLINE(prices->file);
+  EXPECT_EQ(code(), platform::kAccessDenied);
+  EXPECT_EQ(dos.readFile("D"), "X");
+  prices->setRecord("Y");
+  APPENDLINE(prices->file);  // the next line clears the code
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(Writing, WriteThatDosTakesOnlyPartOfIsAccessDenied) {
+  // The host's full device stands for a full disk.
+  auto prices = bind("C:\\DEV\\FULL");
+  prices->setRecord("X");
+  APPENDLINE(prices->file);
+  ASSERT_TRUE(prices->file.isOpen());
+  EXPECT_EQ(code(), platform::kAccessDenied);
+}
+
+TEST_F(Writing, EmptyFileCutsWithoutChangingReadState) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\nLINES\r\n"));
+  auto prices = bind("D");
+  EMPTYFILE(prices->file);
+  EXPECT_EQ(code(), 0);
+  EXPECT_TRUE(prices->file.isOpen());
+  EXPECT_FALSE(prices->file.isPositioned());
+  EXPECT_EQ(dos.readFile("D"), "");
+  prices->setRecord("NEW");
+  APPENDLINE(prices->file);
+  EXPECT_EQ(dos.readFile("D"), "NEW\r\n");
+}
+
+TEST_F(Writing, EmptyFileOnAMissingFileCreatesNothing) {
+  auto prices = bind("D.");
+  EMPTYFILE(prices->file);
+  EXPECT_EQ(code(), platform::kFileNotFound);
+  EXPECT_FALSE(prices->file.isOpen());
+  EXPECT_EQ(dos.readFile("D"), std::nullopt);
+}
+
+TEST_F(Writing, EmptyFileRefusedByDosGivesItsNumber) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  auto prices = bind("D");
+  APPENDLINE(prices->file);  // opened
+  dos.failCall(CallKind::Write, 1, platform::kAccessDenied);
+  EMPTYFILE(prices->file);
+  EXPECT_EQ(code(), platform::kAccessDenied);
+  EXPECT_EQ(dos.readFile("D"), "OLD\r\n\r\n");
+}
+
+TEST_F(Writing, CreateFileEmptiesAnExistingClosedFileAndOpensIt) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  auto prices = bind("D.");
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), 0);
+  EXPECT_TRUE(prices->file.isOpen());
+  EXPECT_EQ(dos.readFile("D"), "");
+  prices->setRecord("NEW");
+  APPENDLINE(prices->file);
+  EXPECT_EQ(dos.readFile("D"), "NEW\r\n");
+}
+
+TEST_F(Writing, CreateFileMakesAMissingFile) {
+  auto prices = bind("D.");
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), 0);
+  EXPECT_TRUE(prices->file.isOpen());
+  EXPECT_EQ(dos.readFile("D"), "");
+  EXPECT_EQ(dos.calls(CallKind::Create), 1);
+}
+
+TEST_F(Writing, CreateFileOnAnOpenFileChangesNothing) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  auto prices = bind("D");
+  EMPTYFILE(prices->file);
+  prices->setRecord("KEEP");
+  APPENDLINE(prices->file);
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), kFileAlreadyOpen);
+  EXPECT_TRUE(prices->file.isOpen());
+  EXPECT_EQ(dos.readFile("D"), "KEEP\r\n");
+}
+
+TEST_F(Writing, CreateFileOnAReadOnlyFileLeavesItAlone) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  std::filesystem::permissions(std::filesystem::path(dos.hostDirectory()) / "D",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  auto prices = bind("D");
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), platform::kAccessDenied);
+  EXPECT_FALSE(prices->file.isOpen());
+  EXPECT_EQ(dos.readFile("D"), "OLD\r\n");
+}
+
+TEST_F(Writing, CreateFileBlockedByASharingViolationCreatesNothing) {
+  auto prices = bind("D");
+  dos.failCall(CallKind::Open, 1, platform::kSharingViolation);
+  CREATEFILE(prices->file);
+  EXPECT_NE(code(), 0);
+  EXPECT_FALSE(prices->file.isOpen());
+  EXPECT_EQ(dos.calls(CallKind::Create), 0);
+  EXPECT_EQ(dos.readFile("D"), std::nullopt);
+}
+
+TEST_F(Writing, CreateFileOnDosTwoCreatesDirectly) {
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  dos.setVersion({2, 11});
+  auto prices = bind("D");
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), 0);
+  EXPECT_TRUE(prices->file.isOpen());
+  EXPECT_EQ(dos.readFile("D"), "");
+  EXPECT_EQ(dos.calls(CallKind::Create), 1);
+}
+
+}  // namespace
+}  // namespace files::testing
