@@ -1,0 +1,103 @@
+#include "failures/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace failures {
+namespace {
+
+std::string repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(CommandLineTest, CountsItems) {
+  const std::pair<std::string, int> cases[] = {
+      {"", 0},
+      {"   ", 0},
+      {"a", 1},
+      {" a   b ", 2},
+      {"a\tb", 2},
+      {"a,b", 2},  // a comma after an item only separates
+      {"a , b", 2},
+      {",a", 2},  // a comma with nothing before it is an empty item
+      {" , a", 2},
+      {"a,,b", 3},  // so is one with another comma before it
+      {"a, ,b", 3},
+      {",,", 2},
+      {"a,", 1},
+      {"\"a b\"", 1},  // quotes hold blanks and commas
+      {"\"a, b\" c", 2},
+      {"x\"a b\"y z", 2},
+      {"\"open a b", 1},  // an unclosed quote runs to the end
+      {"\"\"", 1},
+      {"a b\rc d", 2},  // the tail ends at a carriage return
+      {repeat(" word", 18), 18},
+      {repeat(" word", 19), 19},
+      {repeat(",", 18), 18},
+      {repeat(",", 19), 19},
+  };
+  for (const auto& [tail, count] : cases)
+    EXPECT_EQ(countCommandItems(tail), count) << "[" << tail << "]";
+}
+
+TEST(CommandLineTest, ItemsKeepTheirText) {
+  EXPECT_EQ(commandItems(" a,,\"b c\",d "),
+            (std::vector<std::string_view>{"a", "", "\"b c\"", "d"}));
+}
+
+struct SwitchCase {
+  const char* tail;
+  std::uint32_t blankMinutes;
+  bool sound;
+  Switches::Display display;
+  std::size_t poolKilobytes;
+};
+
+TEST(CommandLineTest, ParsesSwitches) {
+  using D = Switches::Display;
+  const SwitchCase cases[] = {
+      {"", 10, true, D::Auto, 256},
+      {"/S", 10, false, D::Auto, 256},
+      {"/s", 10, false, D::Auto, 256},
+      {"/M", 10, true, D::Monochrome, 256},
+      {"/c", 10, true, D::Colour, 256},
+      {"/MC", 10, true, D::Colour, 256},  // later letters win
+      {"/m /C /M", 10, true, D::Monochrome, 256},
+      {"/sm", 10, false, D::Monochrome, 256},
+      {"/XVBELF", 10, true, D::Auto, 256},  // letters without a value change nothing
+      {"B=5", 5, true, D::Auto, 256},
+      {"b=0", 0, true, D::Auto, 256},  // never blank
+      {"/B=3", 3, true, D::Auto, 256},
+      {"B=99999999999999999999", 1440, true, D::Auto, 256},
+      {"X=512", 10, true, D::Auto, 512},
+      {"x=1", 10, true, D::Auto, 64},
+      {"X=99999", 10, true, D::Auto, 16384},
+      {"/S B=2 X=100 /M", 2, false, D::Monochrome, 100},
+      {"B=2,X=100", 2, true, D::Auto, 100},
+      // Accepted and ignored.
+      {"B=", 10, true, D::Auto, 256},
+      {"B=x", 10, true, D::Auto, 256},
+      {"B=5x", 10, true, D::Auto, 256},
+      {"B =5", 10, true, D::Auto, 256},
+      {"/Q", 10, true, D::Auto, 256},
+      {"/SQ", 10, true, D::Auto, 256},
+      {"S", 10, true, D::Auto, 256},
+      {"S=1", 10, true, D::Auto, 256},
+      {"/", 10, true, D::Auto, 256},
+      {"\"/S\"", 10, true, D::Auto, 256},
+      {"hello world, , ,", 10, true, D::Auto, 256},
+  };
+  for (const SwitchCase& c : cases) {
+    const Switches s = parseSwitches(c.tail);
+    EXPECT_EQ(s.blankMinutes, c.blankMinutes) << c.tail;
+    EXPECT_EQ(s.sound, c.sound) << c.tail;
+    EXPECT_EQ(s.display, c.display) << c.tail;
+    EXPECT_EQ(s.poolKilobytes, c.poolKilobytes) << c.tail;
+  }
+}
+
+}  // namespace
+}  // namespace failures
