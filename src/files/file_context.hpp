@@ -16,6 +16,7 @@ class LineFile;
 class FileContext {
  public:
   // Registers an end handler that closes every open line file; the destructor removes it.
+  // `dos` must outlive the context, and the context its line files.
   explicit FileContext(platform::Dos& dos);
   FileContext(const FileContext&) = delete;
   FileContext& operator=(const FileContext&) = delete;

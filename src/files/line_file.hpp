@@ -17,6 +17,7 @@ class LineFile {
  public:
   // nameSource: the bytes of the name item, read only when the file is opened.
   // record: the record buffer; its size is the record length.
+  // The context, the name item and the record must outlive the line file.
   LineFile(FileContext& context, std::span<const char> nameSource, std::span<char> record);
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
