@@ -28,7 +28,7 @@ convert_in() {  # runs the program headless in folder $1
 }
 
 peak_rss_kib() {  # peak resident memory of the program converting in folder $1
-  (cd "$1" && /usr/bin/time -f %M "$build/quotewell" </dev/null 2>&1 >/dev/null | tail -n 1)
+  (cd "$1" && { /usr/bin/time -f %M "$build/quotewell" </dev/null 2>&1 >/dev/null || true; } | tail -n 1)
 }
 
 mkdir -p "$work/main"
