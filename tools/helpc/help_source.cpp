@@ -36,6 +36,7 @@ struct Settings {
   bool highlightReverse = true;
   bool highlightBright = false;
   bool highlightBlink = false;
+  std::optional<std::uint8_t> dropShadow;  // a shadow column and row in this attribute
 };
 
 struct TextLine {
@@ -165,6 +166,15 @@ bool applySetting(int line, Settings& settings, const std::vector<std::string>& 
     settings.specials[singleCharacter(line, words[1])] = special;
     return true;
   }
+  if (what == "dropshadow") {
+    if (words.size() == 2 && words[1] == "none") {
+      settings.dropShadow.reset();
+      return true;
+    }
+    if (words.size() != 2) throw SourceError(line, "dropshadow ATTRIBUTE, or dropshadow none");
+    settings.dropShadow = attribute(line, words[1]);
+    return true;
+  }
   if (what == "shadow") {
     if (words.size() != 3) throw SourceError(line, "shadow CHARACTER ATTRIBUTE");
     Special special;
@@ -264,6 +274,30 @@ class LineReader {
   std::vector<SourceCell> cells_;
 };
 
+// One more column on the right and one more row below: a shadow offset by one cell, the two
+// corners it leaves free see-through.
+void addDropShadow(SourcePage& page, std::uint8_t attr) {
+  if (page.height + 1 > kMaxRows || page.width + 1 > kMaxColumns)
+    throw SourceError(page.line, "page " + page.name + " has no room for its drop shadow");
+  SourceCell clear;
+  clear.seeThrough = true;
+  SourceCell shadow = clear;
+  shadow.keepAttr = true;
+  shadow.attr = attr;
+  std::vector<SourceCell> cells;
+  for (int r = 0; r <= page.height; ++r)
+    for (int c = 0; c <= page.width; ++c) {
+      if (r < page.height && c < page.width)
+        cells.push_back(page.cells[static_cast<std::size_t>(r * page.width + c)]);
+      else
+        cells.push_back((r == 0 && c == page.width) || (r == page.height && c == 0) ? clear
+                                                                                    : shadow);
+    }
+  page.cells = std::move(cells);
+  ++page.height;
+  ++page.width;
+}
+
 void finishPage(PendingPage& pending, Source& source) {
   SourcePage& page = pending.page;
   const int line = page.line;
@@ -295,6 +329,7 @@ void finishPage(PendingPage& pending, Source& source) {
       page.cells.push_back(
           row && c < static_cast<int>(row->size()) ? (*row)[static_cast<std::size_t>(c)] : blank);
   }
+  if (pending.settings.dropShadow) addDropShadow(page, *pending.settings.dropShadow);
   if (page.top &&
       (*page.top + page.height - 1 > kMaxRows || *page.left + page.width - 1 > kMaxColumns))
     throw SourceError(line, "page " + page.name + " does not fit the display at its place");

@@ -1,0 +1,158 @@
+# The help that ships with Quotewell, compiled by helpc into DARERA.HLP (see
+# docs/help-source.md for the format). The program asks for the topic HELP1.
+# Every page leads back to the start page; PgUp goes back one page, Esc closes.
+
+colour 1F
+style head 1E
+style eg 30
+style key 1B
+highlight 70
+dropshadow 08
+
+page HELP1
+size 16 60
+text
+{head:  Quotewell help                                            }
+
+  Quotewell turns a quote capture saved from DJNR into a
+  price file that Quicken can import.
+
+     [What the program does>ABOUT]
+     [Parameter files IN and OUTQ>PARAMS]
+     [Capture files it reads>CAPTURE]
+     [Quicken and the price file>PRICES]
+     [Switches and exit status>SWITCHES]
+     [Keys in this help window>KEYS]
+
+  Choose with the arrows, Tab or a link's first letter,
+  then press Enter.  [Back to the program>RETURN]
+
+
+end
+
+page ABOUT
+size 16 60
+text
+{head:  What the program does                                     }
+
+  Quotewell reads a capture of stock quotes that you saved
+  from the DJNR quote service, finds every quote in it and
+  writes one line per stock, the ticker and its price, to a
+  price file for Quicken.
+
+  It reads its file names from [IN and OUTQ>PARAMS/I], shows each
+  quote on the screen as it converts it, and ends by itself.
+  When the capture holds no quote at all it says so and
+  waits for a key; F1 then shows this help.
+
+  See also: [the capture>CAPTURE/C], [the price file>PRICES/P].
+
+  [Start page>HELP1/S]
+
+end
+
+page PARAMS
+size 16 60
+text
+{head:  The parameter files IN and OUTQ                           }
+
+  Both are optional one-line files in the current directory;
+  only their first line is read.
+
+  IN names the capture (default DJNR.PRN):
+      {eg:INPUT=C:\DJNR\MONDAY.PRN}
+  OUTQ names the price file (default D.):
+      {eg:OUTPUT=C:\QUICKEN\PRICES.TXT}
+  The key stands at column 1, all capitals or all small
+  letters ("input=" works, "Input=" does not).  The name
+  NONE in OUTQ turns the price file off.
+
+  [The capture>CAPTURE/C]   [The price file>PRICES/P]   [Start page>HELP1/S]
+
+
+end
+
+page CAPTURE
+size 16 60
+text
+{head:  The capture it reads                                      }
+
+  A capture is the text that DJNR showed, saved to a file.
+  Each quote is a header line with CLOSE in columns 11 to 15
+  and OPEN in columns 21 to 24, and one row after it:
+
+  {eg:Ticker     CLOSE     OPEN      HIGH    LOW     LAST     }
+  {eg:IBM       52.375    52.000    53.125  51.875  52  3/8   }
+
+  The row's first six columns are the ticker.  With a point
+  in column 13 the price is the decimal number in columns 7
+  to 16; otherwise it is the last price in columns 46 to 57,
+  a whole number that may be followed by a fraction (3/8).
+
+  [The price file>PRICES/P]   [IN and OUTQ>PARAMS/I]   [Start page>HELP1/S]
+
+end
+
+page PRICES
+size 16 60
+text
+{head:  The price file and Quicken                                }
+
+  The price file holds one line per quote: the ticker in
+  double quotes, a comma and the price, each line ended by
+  CR LF, for example
+      {eg:"IBM",52.375}
+      {eg:"T",29.5}
+
+  To bring the prices into Quicken, open the investment
+  account's portfolio view and choose its price import; give
+  it the price file named in OUTQ (D. unless OUTQ says
+  otherwise).  Quicken matches each line to a security by
+  its ticker symbol.
+
+  [The capture>CAPTURE/C]   [IN and OUTQ>PARAMS/I]   [Start page>HELP1/S]
+
+end
+
+# Switches and exit statuses live on this one page so that they can be changed in one place.
+page SWITCHES
+size 16 60
+text
+{head:  Switches and exit status                                  }
+
+  Switches on the command line, after the program's name:
+     {key:B=}minutes   blank the display after that many idle
+                minutes (B=0 never blanks; 10 unless set)
+     {key:/S}          no sound
+     {key:/M}          show in monochrome
+     {key:/C}          show in colour
+     {key:X=}kilobytes size of the memory pool
+
+  Exit status:
+     255   after a normal end
+     0     when you quit from the Ctrl-Break stop window
+
+  [Start page>HELP1/S]   [Keys in this help window>KEYS/K]
+
+end
+
+page KEYS
+size 16 60
+text
+{head:  Keys in the help window                                   }
+
+     {key:Enter}, {key:PgDn}       show the page of the chosen link
+     {key:PgUp}              back to the page before
+     {key:F1}                back to the first help page
+     {key:Tab}, {key:Shift-Tab}    next or previous link
+     {key:Home}, {key:End}         first or last link
+     {key:arrows}            the link in that direction
+     {key:a letter}          the next link starting with it
+     {key:Esc}               close the help window
+
+  The help window leaves the screen exactly as it was.
+
+  [Start page>HELP1/S]   [Switches and exit status>SWITCHES/W]
+
+
+end
