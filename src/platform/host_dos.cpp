@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ struct HostDos::OpenFile {
   int outFd = -1;  // where writes go; the same descriptor as inFd for a plain file
   bool ownsFds = true;
   bool openOutLater = false;    // a FIFO opened read-write: its write end is opened on demand
+  bool waitForWriter = false;   // a FIFO read end opened without waiting for a writer
   bool writeProtected = false;  // opened for writing on a read-only file system
   std::string hostPath;
   FileIdentity id;
@@ -265,6 +267,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     // the reader would never see the end of the stream.
     flags |= O_RDONLY | O_NONBLOCK;
     file->openOutLater = access == Access::ReadWrite || creating;
+    file->waitForWriter = true;
   } else if (creating) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
   } else {
@@ -413,6 +416,13 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
     }
     // Give what the stream has handed over so far rather than wait for more.
     if (file.streamEnded || (done > 0 && file.position == end)) break;
+    if (file.waitForWriter) {
+      // Until a writer has come and gone, the end of the stream is not yet known: poll waits
+      // for data or for the last writer to leave, where a read would report the end at once.
+      pollfd ready{file.inFd, POLLIN, 0};
+      ++systemCalls_;
+      if (::poll(&ready, 1, -1) < 0 && errno == EINTR) continue;
+    }
     std::byte chunk[16 * 1024];
     ++systemCalls_;
     const ssize_t n = ::read(file.inFd, chunk, sizeof chunk);
