@@ -162,8 +162,8 @@ std::vector<std::uint8_t> codeSecond(std::span<const std::uint8_t> block) {
     }
     i += run;
   }
-  std::vector<std::uint8_t> plain{0};
-  plain.insert(plain.end(), block.begin(), block.end());
+  std::vector<std::uint8_t> plain(block.size() + 1, 0);  // the leading 0 says "plain"
+  std::copy(block.begin(), block.end(), plain.begin() + 1);
   return runs.size() < plain.size() ? runs : plain;
 }
 
