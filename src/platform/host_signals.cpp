@@ -25,7 +25,7 @@ volatile std::sig_atomic_t resized = 0;
 constexpr std::size_t kRestoreCapacity = 512;
 char restoreBytes[kRestoreCapacity];
 volatile std::sig_atomic_t restoreLength = 0;
-int restoreDescriptor = -1;
+int modesDescriptor = -1;
 termios savedModes{};
 volatile std::sig_atomic_t haveModes = 0;
 
@@ -53,11 +53,11 @@ void onResize(int) {
 }
 
 void onCrash(int signo) {
-  if (restoreLength > 0 && restoreDescriptor >= 0) {
+  if (restoreLength > 0) {
     [[maybe_unused]] auto written =
-        write(restoreDescriptor, restoreBytes, static_cast<std::size_t>(restoreLength));
+        write(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
   }
-  if (haveModes) tcsetattr(restoreDescriptor, TCSANOW, &savedModes);
+  if (haveModes) tcsetattr(modesDescriptor, TCSANOW, &savedModes);
   // The handler was reset on entry: this ends the process as the signal would have.
   raise(signo);
 }
@@ -108,7 +108,7 @@ bool takeResize() {
 
 void saveTerminalModes(int terminalDescriptor) {
   haveModes = 0;
-  restoreDescriptor = terminalDescriptor;
+  modesDescriptor = terminalDescriptor;
   haveModes = tcgetattr(terminalDescriptor, &savedModes) == 0 ? 1 : 0;
 }
 

@@ -19,7 +19,7 @@ void drainWakeups();
 void endIfSignalled();
 bool takeResize();
 
-// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes to the terminal before the
+// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes to standard output before the
 // process dies, so that the shell gets its screen back, and the terminal modes it puts back
 // (saved before the terminal is changed). clearCrashRestore() once the terminal is restored
 // normally.

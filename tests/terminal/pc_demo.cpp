@@ -1,7 +1,9 @@
 // A small program for the terminal tests of the host PC: draws a framed box in colour, waits
 // for one key and exits with the key's scan code (3 after a Ctrl-Break, 2 without a terminal).
-// With the argument "mono" it asks for the monochrome display.
+// With the argument "mono" it asks for the monochrome display; with "crash" it aborts once the
+// frame shows.
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/ctrl_break.hpp"
@@ -40,6 +42,10 @@ int main(int argc, char** argv) {
   put(*pc, 7, 1, "\x01\x03\xB0\xB1\xB2\xDB\x82", 0x4E);  // symbols, shades, e acute
   put(*pc, 25, 1, "BOTTOM", 0x70);
   pc->refresh();
+  if (argc > 1 && std::string_view(argv[1]) == "crash") {
+    pc->present();
+    std::abort();
+  }
 
   for (;;) {
     if (platform::takeBreak()) platform::endProcess(3);

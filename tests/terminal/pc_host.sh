@@ -30,6 +30,7 @@ start_demo() {  # start_demo [ARG]: runs the demo and waits for its frame
   tt_send Enter
   tt_wait_text BEFORE-MARK || tt_fail "the shell did not answer"
   tt_run "$DEMO ${1:-}"
+  [ "${1:-}" = crash ] && return
   tt_wait_text 'PRESS A KEY' || tt_fail "the demo did not draw"
 }
 
@@ -64,6 +65,19 @@ start_demo
 tt_send S-F1
 status=$(tt_wait_status)
 [ "$status" = 84 ] || tt_fail "Shift-F1 gave status $status, not scan code 84"
+expect_prompt_back
+
+# Ctrl-Q reaches the program (no XON/XOFF): scan code 0x10.
+start_demo
+tt_send C-q
+status=$(tt_wait_status)
+[ "$status" = 16 ] || tt_fail "Ctrl-Q gave status $status, not scan code 16"
+expect_prompt_back
+
+# A crash still gives the terminal back.
+start_demo crash
+status=$(tt_wait_status)
+[ "$status" = 134 ] || tt_fail "the crash gave status $status, not 134"
 expect_prompt_back
 
 # 8 colours and no UTF-8: bold for bright, the terminal's line drawing for the frame.

@@ -1,0 +1,70 @@
+#include "platform/headless_pc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/ctrl_break.hpp"
+#include "platform/process_end.hpp"
+
+namespace platform {
+namespace {
+
+TEST(HeadlessPc, HasVideoMemoryButNoKeyboard) {
+  HeadlessPc pc;
+  EXPECT_FALSE(pc.interactive());
+  EXPECT_EQ(pc.adapter(), Adapter::Colour);
+  EXPECT_EQ(pc.videoMode(), kMode80Colour);
+  EXPECT_EQ(pc.video().at(1, 1), (Cell{' ', 0x07}));
+  pc.video().at(12, 40) = Cell{0xC9, 0x1F};
+  pc.refresh();
+  pc.present();
+  EXPECT_EQ(pc.video().at(12, 40), (Cell{0xC9, 0x1F}));
+  pc.idle(1000000);  // a wait ends at once, or this test would never finish
+  EXPECT_FALSE(pc.keyWaiting());
+  pc.setVideoMode(kMode80Colour);
+  EXPECT_EQ(pc.video().at(12, 40), (Cell{' ', 0x07}));
+}
+
+TEST(HeadlessPc, ClockStartsNearZero) {
+  HeadlessPc pc;
+  const std::uint32_t first = pc.ticks();
+  EXPECT_LT(first, 18u);
+  EXPECT_GE(pc.ticks(), first);
+}
+
+TEST(HeadlessPc, TicksFromTheMonotonicClock) {
+  const auto start = std::chrono::steady_clock::time_point{};
+  EXPECT_EQ(ticksBetween(start, start + std::chrono::seconds(10)), 182u);
+  EXPECT_EQ(ticksBetween(start, start + std::chrono::milliseconds(54)), 0u);
+  EXPECT_EQ(ticksBetween(start, start + std::chrono::milliseconds(55)), 1u);
+  EXPECT_EQ(ticksBetween(start, start + std::chrono::hours(1)), 65520u);
+}
+
+TEST(HeadlessPc, SigintIsACtrlBreak) {
+  HeadlessPc pc;
+  takeBreak();
+  std::raise(SIGINT);
+  EXPECT_TRUE(takeBreak());
+}
+
+TEST(HeadlessPc, SigtermEndsThroughTheEndHandlingAtTheNextWait) {
+  HeadlessPc pc;
+  bool handlerRan = false;
+  addEndHandler([&handlerRan] { handlerRan = true; });
+  auto previous = setExitFunction([](int status) { throw ProcessEnded{status}; });
+  std::raise(SIGTERM);
+  EXPECT_FALSE(handlerRan);  // nothing happens inside the signal handler
+  int status = -1;
+  try {
+    pc.keyWaiting();
+  } catch (const ProcessEnded& end) {
+    status = end.status;
+  }
+  setExitFunction(std::move(previous));
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_TRUE(handlerRan);
+}
+
+}  // namespace
+}  // namespace platform
