@@ -1,7 +1,7 @@
 // A small program for the terminal tests of the host PC: draws a framed box in colour, waits
 // for one key and exits with the key's scan code (3 after a Ctrl-Break, 2 without a terminal).
 // With the argument "mono" it asks for the monochrome display; with "crash" it aborts once the
-// frame shows.
+// frame shows; with "blank" it starts with the video signal off and the first key turns it on.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -47,11 +47,17 @@ int main(int argc, char** argv) {
     std::abort();
   }
 
-  for (;;) {
-    if (platform::takeBreak()) platform::endProcess(3);
-    if (pc->keyWaiting()) break;
-    pc->idle(182);
+  const auto waitKey = [&pc] {
+    for (;;) {
+      if (platform::takeBreak()) platform::endProcess(3);
+      if (pc->keyWaiting()) return pc->takeKey();
+      pc->idle(182);
+    }
+  };
+  if (argc > 1 && std::string_view(argv[1]) == "blank") {
+    pc->setVideoSignal(false);
+    waitKey();
+    pc->setVideoSignal(true);
   }
-  const platform::KeyEvent key = pc->takeKey();
-  platform::endProcess(key.scan);
+  platform::endProcess(waitKey().scan);
 }

@@ -30,7 +30,7 @@ start_demo() {  # start_demo [ARG]: runs the demo and waits for its frame
   tt_send Enter
   tt_wait_text BEFORE-MARK || tt_fail "the shell did not answer"
   tt_run "$DEMO ${1:-}"
-  [ "${1:-}" = crash ] && return
+  case "${1:-}" in crash | blank) return ;; esac
   tt_wait_text 'PRESS A KEY' || tt_fail "the demo did not draw"
 }
 
@@ -72,6 +72,29 @@ start_demo
 tt_send C-q
 status=$(tt_wait_status)
 [ "$status" = 16 ] || tt_fail "Ctrl-Q gave status $status, not scan code 16"
+expect_prompt_back
+
+# A lone Esc is the Esc key once the terminal goes quiet.
+start_demo
+tt_send Escape
+status=$(tt_wait_status)
+[ "$status" = 1 ] || tt_fail "Esc gave status $status, not scan code 1"
+expect_prompt_back
+
+# Video signal off: the display is dark, the contents come back with it.
+start_demo blank
+for ((i = 0; i < 100; i++)); do
+  [ "$(tt_tmux display-message -p -t "$TT_SESSION" '#{alternate_on}')" = 1 ] && break
+  sleep 0.05
+done
+[ "$i" -lt 100 ] || tt_fail "the demo did not start"
+sleep 0.3
+tt_capture | grep -qF 'PRESS A KEY' && tt_fail "the display is not dark"
+tt_send x
+tt_wait_text 'PRESS A KEY' || tt_fail "the display did not come back"
+tt_send F1
+status=$(tt_wait_status)
+[ "$status" = 59 ] || tt_fail "F1 after the blank display gave status $status"
 expect_prompt_back
 
 # A crash still gives the terminal back.
