@@ -1,4 +1,5 @@
 #include "platform/host_dos.hpp"
+#include "platform/host_environment.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -664,6 +665,7 @@ void HostDos::setCurrentDrive(char drive) {
 std::optional<std::string> HostDos::environment(std::string_view name) const {
   const char* value = std::getenv(std::string(name).c_str());
   if (!value) return std::nullopt;
+  if (name == "PATH") return dosPathList(value);
   return std::string(value);
 }
 

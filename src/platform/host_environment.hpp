@@ -1,0 +1,14 @@
+// The host's environment as DOS programs see it. PATH on the host is a list of POSIX folders
+// separated by ":"; DOS separates its entries by ";" and writes them with drive and "\".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// "/usr/bin:bin:" becomes "C:\usr\bin;bin;": absolute entries are on drive C:, whose root is
+// the host root; relative entries stay relative; empty entries stay empty.
+std::string dosPathList(std::string_view hostPath);
+
+}  // namespace platform

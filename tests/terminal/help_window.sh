@@ -1,0 +1,54 @@
+#!/bin/bash
+# Help in a real terminal: F1 at the final wait shows the start page from the help file beside
+# the program, Tab and Enter follow a link, Esc closes help and the wait goes on; without a
+# help file the box "No help is available" shows and Esc removes it.
+set -u
+BUILD=$1
+SOURCE=$2
+. "$SOURCE/tests/terminal/lib.sh"
+tt_init
+[ -f "$BUILD/DARERA.HLP" ] || tt_fail "$BUILD/DARERA.HLP is not built"
+mkdir "$TT_DIR/bin"
+cp "$BUILD/quotewell" "$BUILD/DARERA.HLP" "$TT_DIR/bin/"
+printf 'nothing\r\n' >"$TT_DIR/DJNR.PRN"
+
+start_program() {  # PATH holds the program's folder, where the help search finds the file
+  tt_run "PATH=$1:\$PATH quotewell"
+  tt_wait_text 'No stocks found' || tt_fail "the end message did not show"
+}
+
+tt_start_shell TERM=xterm-256color LANG=C.UTF-8
+start_program "$TT_DIR/bin"
+tt_send F1
+tt_wait_text 'Quotewell help' 5 || tt_fail "F1 did not show the start page"
+tt_wait_text 'What the program does' 2 || tt_fail "the start page lacks its first link"
+tt_send Tab
+tt_send Enter
+tt_wait_text 'Parameter files' 2 || true
+tt_wait_text 'The parameter files IN and OUTQ' 5 || tt_fail "Tab and Enter did not follow the second link"
+tt_send PageUp
+tt_wait_text 'Quotewell help' 5 || tt_fail "PgUp did not go back to the start page"
+tt_send Escape
+for _ in $(seq 40); do tt_capture | grep -qF 'Quotewell help' || break; sleep 0.05; done
+tt_capture | grep -qF 'Quotewell help' && tt_fail "Esc did not close help"
+tt_capture | grep -qF 'No stocks found' || tt_fail "the main screen is not whole after help"
+[ -s "$TT_DIR/status" ] && tt_fail "closing help ended the program"
+tt_send x
+status=$(tt_wait_status 5) || tt_fail "the key after help did not end the program"
+[ "$status" = 255 ] || tt_fail "status $status, expected 255"
+
+# No help file anywhere: the message box, and Esc takes it away.
+rm "$TT_DIR/bin/DARERA.HLP"
+start_program "$TT_DIR/bin"
+tt_send F1
+tt_wait_text 'No help is available' 5 || tt_fail "no message box without a help file"
+row9=$(tt_capture | sed -n 9p)
+[[ "$row9" == *"╔"* ]] || tt_fail "the message box does not start on row 9: '$row9'"
+tt_send Escape
+for _ in $(seq 40); do tt_capture | grep -qF 'No help is available' || break; sleep 0.05; done
+tt_capture | grep -qF 'No help is available' && tt_fail "Esc did not remove the message box"
+tt_capture | sed -n 12p | grep -qF '╔═══' || tt_fail "the main screen's top row is not whole"
+tt_send Escape
+status=$(tt_wait_status 5) || tt_fail "Esc did not end the wait"
+[ "$status" = 255 ] || tt_fail "status $status, expected 255"
+echo "all checks passed"
