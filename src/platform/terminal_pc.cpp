@@ -1,5 +1,8 @@
 #include "platform/terminal_pc.hpp"
 
+#include <termios.h>
+#include <unistd.h>
+
 // ncurses defines many of its calls (refresh, clear, move, ...) as macros; they would clash
 // with the Pc interface's own names.
 #define NCURSES_NOMACROS
@@ -226,6 +229,22 @@ std::vector<KeySequence> terminalKeys() {
   return keys;
 }
 
+// Ctrl-C must stop the run while it works, not only when it waits for a key, so the terminal
+// itself turns it into SIGINT (the Ctrl-Break interrupt). Its other signal keys (Ctrl-\,
+// Ctrl-Z) stay plain keys, as they are on the PC.
+void breakOnInterruptKey() {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = 3;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) def_prog_mode();  // kept across endwin
+}
+
 bool utf8Locale() {
   return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 }
@@ -236,7 +255,8 @@ TerminalPc::TerminalPc(SCREEN* screen, const HostPcOptions& options)
   sound_ = options.sound;
   alternateScreen_ = !capability("smcup").empty();
 
-  raw();  // Ctrl-C, Ctrl-Q and Ctrl-S reach the program as bytes; no XON/XOFF
+  raw();  // Ctrl-Q and Ctrl-S reach the program as bytes; no XON/XOFF
+  breakOnInterruptKey();
   noecho();
   nonl();
   keypad(stdscr, TRUE);
