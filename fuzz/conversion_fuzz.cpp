@@ -1,0 +1,95 @@
+// A whole conversion of an arbitrary capture on the test doubles, headless. The price file is
+// checked against what any conversion must give, worked out independently of the converter:
+// lines ended by CR LF, each a quoted ticker of at most 6 bytes, a comma and a price of
+// Decimal(8.3); no more lines than there are headers; the capture untouched.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/file_context.hpp"
+#include "fuzz_check.hpp"
+#include "help/help_file.hpp"
+#include "line_model.hpp"
+#include "platform/testing/fake_dos.hpp"
+#include "platform/testing/fake_pc.hpp"
+#include "run/main_procedure.hpp"
+#include "screen/screens.hpp"
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// -?d{1,8}(.d{1,3})?
+bool isDecimal83(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  const std::size_t intStart = i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  if (i == intStart || i - intStart > 8) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.') return false;
+  const std::size_t fracStart = ++i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  return i == text.size() && i > fracStart && i - fracStart <= 3;
+}
+
+// Header lines after the first line of the capture, as the 76-column record shows them.
+std::size_t headerCount(std::string_view capture) {
+  const auto records = fuzz::modelRecords(capture, 76);
+  std::size_t headers = 0;
+  for (std::size_t i = 1; i < records.size(); ++i)
+    if (records[i].substr(10, 5) == "CLOSE" && records[i].substr(20, 4) == "OPEN") ++headers;
+  return headers;
+}
+
+void checkPriceFile(std::string_view prices, std::size_t headers) {
+  std::size_t lines = 0;
+  std::size_t at = 0;
+  while (at < prices.size()) {
+    const auto end = prices.find("\r\n", at);
+    FUZZ_CHECK(end != std::string_view::npos);  // every line ends with CR LF
+    const std::string_view line = prices.substr(at, end - at);
+    FUZZ_CHECK(line.find('\n') == std::string_view::npos);
+    FUZZ_CHECK(line.size() >= 4 && line.front() == '"');
+    // The price holds no quote, so the last `",` closes the ticker.
+    const auto close = line.rfind("\",");
+    FUZZ_CHECK(close != std::string_view::npos && close >= 1);
+    const std::string_view ticker = line.substr(1, close - 1);
+    FUZZ_CHECK(ticker.size() <= 6);
+    FUZZ_CHECK(ticker.empty() || ticker.back() != ' ');
+    FUZZ_CHECK(isDecimal83(line.substr(close + 2)));
+    ++lines;
+    at = end + 2;
+  }
+  FUZZ_CHECK(lines <= headers);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view capture(reinterpret_cast<const char*>(bytes), size);
+  platform::testing::FakeDos dos;
+  dos.setEnvironment("PATH", std::nullopt);
+  platform::testing::FakePc pc;
+  pc.setInteractive(false);
+  FUZZ_CHECK(dos.writeFile("DJNR.PRN", capture));
+  {
+    files::FileContext fileContext(dos);
+    screen::Screens screens(pc, dos);
+    help::HelpFile help(dos);
+    run::ProgramData data(fileContext, screens, help);
+    run::startUp(data);
+    run::scanCapture(data);
+    screens.closeProcedure(run::kMainProcedure);
+  }
+  FUZZ_CHECK(dos.readFile("DJNR.PRN") == std::string(capture));
+  // Output is on; the price file is created by the first conversion, so without a header
+  // there is none.
+  const auto prices = dos.readFile("D");
+  const std::size_t headers = headerCount(capture);
+  FUZZ_CHECK(prices.has_value() || headers == 0);
+  checkPriceFile(prices.value_or(""), headers);
+  return 0;
+}
