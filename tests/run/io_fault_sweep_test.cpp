@@ -196,5 +196,60 @@ TEST_F(IoFaultSweep, EveryCallMayFail) {
   report("error");
 }
 
+// Fail gives the call's error and Ignore its success, so both leave what an error may leave;
+// Retry succeeds the second time and loses nothing; Abort ends the process with 255, files
+// closed.
+TEST_F(IoFaultSweep, EveryCallMayRaiseACriticalError) {
+  using platform::CriticalAction;
+  int runs = 0;
+  for (const auto action : {CriticalAction::Fail, CriticalAction::Retry, CriticalAction::Ignore,
+                            CriticalAction::Abort}) {
+    for (const auto kind : kKinds) {
+      for (int n = 1; n <= full_.calls[kind]; ++n) {
+        SCOPED_TRACE(::testing::Message()
+                     << kindName(kind) << " call " << n << " action " << static_cast<int>(action));
+        SweepRun r;
+        r.pc.setInteractive(false);
+        ASSERT_TRUE(r.dos.writeFile("DJNR.PRN", kQuotes));
+        int prompts = 0;
+        r.dos.setCriticalErrorHandler([&](const platform::CriticalError&) {
+          ++prompts;
+          return action;
+        });
+        platform::CriticalError error;
+        error.drive = 'C';
+        error.writing = kind == CallKind::Write;
+        error.errorType = 2;
+        error.dosError = platform::kDriveNotReady;
+        r.dos.criticalOnCall(kind, n, error);
+        const Outcome outcome = runToEnd(r);
+        ++runs;
+        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(r.dos.readFile("DJNR.PRN"), kQuotes);
+        const auto prices = r.dos.readFile("D");
+        if (action == CriticalAction::Abort) {
+          EXPECT_EQ(outcome.kind, Outcome::Kind::ProcessEnd);
+          EXPECT_EQ(outcome.code, 255);
+          EXPECT_TRUE(r.files.openFiles().empty());
+          // Abort between a line's text and its CR LF leaves that last line unended.
+          const std::string p = prices.value_or("");
+          EXPECT_TRUE(isLinePrefix(p, full_.prices) || isLinePrefix(p + "\r\n", full_.prices)) << p;
+          continue;
+        }
+        EXPECT_EQ(outcome.kind, Outcome::Kind::Normal);
+        if (action == CriticalAction::Retry) {
+          EXPECT_EQ(prices, full_.prices);
+          continue;
+        }
+        const Left left = classify(prices, full_.prices);
+        record(kind, left);
+        EXPECT_NE(left, Left::Other) << prices.value_or("(missing)");
+      }
+    }
+  }
+  std::printf("[ sweep    ] %d critical-error runs\n", runs);
+  report("critical Fail/Ignore");
+}
+
 }  // namespace
 }  // namespace run::testing
