@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,45 @@ FileIdentity identityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::pair<std::uint64_t, std::uint64_t> keyOf(const FileIdentity& id) {
+  return {id.device, id.inode};
+}
+
+// SIGPIPE is ignored while a HostDos exists, so that a write to a closed pipe fails with
+// EPIPE (a DOS error) instead of killing the process. A handler installed by someone else
+// is left alone: it already keeps the process alive through the write.
+int liveHostDos = 0;
+bool pipeIgnored = false;
+
+void ignorePipeSignal() {
+  struct sigaction current {};
+  if (::sigaction(SIGPIPE, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  pipeIgnored = ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+}
+
+void restorePipeSignal() {
+  if (!pipeIgnored) return;
+  pipeIgnored = false;
+  struct sigaction current {};
+  if (::sigaction(SIGPIPE, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_IGN) return;
+  struct sigaction original {};
+  original.sa_handler = SIG_DFL;
+  sigemptyset(&original.sa_mask);
+  ::sigaction(SIGPIPE, &original, nullptr);
+}
+
 }  // namespace
+
+struct HostDos::Flushed {
+  std::size_t written = 0;
+  bool failed = false;      // the last error says why
+  bool shortWrite = false;  // the disk is full
+};
 
 struct HostDos::OpenFile {
   enum class Kind : std::uint8_t { File, Null, Stream };
@@ -51,6 +90,16 @@ struct HostDos::OpenFile {
   std::size_t blockLength = 0;
   std::uint64_t blockGeneration = 0;
   bool blockValid = false;
+
+  // Plain files written: the bytes [pendingStart, pendingStart + pending.size()) are still to
+  // be written; pendingSince is when the first of them came.
+  std::vector<std::byte> pending;
+  std::uint64_t pendingStart = 0;
+  std::chrono::steady_clock::time_point pendingSince;
+  // A deferred write that failed, for the next write or close of this handle.
+  bool deferredFailed = false;
+  bool deferredShort = false;  // the disk was full
+  DosError deferredError = kNoError;
 
   // Streams: the bytes [windowStart, windowStart + window.size()) read so far.
   std::vector<std::byte> window;
@@ -88,22 +137,39 @@ HostDos::HostDos(HostDosOptions options)
     if (::fstat(fd, &st) == 0) file->id = identityOf(st);
     handles_[static_cast<std::size_t>(fd)] = std::move(file);
   }
+  if (liveHostDos++ == 0) ignorePipeSignal();
   endHandlerId_ = addEndHandler([this] { closeAll(); });
 }
 
 HostDos::~HostDos() {
   removeEndHandler(endHandlerId_);
   closeAll();
+  if (--liveHostDos == 0) restorePipeSignal();
+}
+
+void HostDos::closeFds(OpenFile& file) {
+  if (!file.ownsFds) return;
+  if (file.outFd >= 0 && file.outFd != file.inFd) ::close(file.outFd);
+  if (file.inFd >= 0) ::close(file.inFd);
 }
 
 void HostDos::closeAll() {
+  // At the end of the process nobody is left to answer a critical error: a failed write is
+  // given up quietly.
+  for (auto& slot : handles_) {
+    if (slot && slot->kind == OpenFile::Kind::File) flush(*slot, false);
+  }
   for (auto& slot : handles_) {
     if (!slot) continue;
-    if (slot->ownsFds) {
-      if (slot->outFd >= 0 && slot->outFd != slot->inFd) ::close(slot->outFd);
-      if (slot->inFd >= 0) ::close(slot->inFd);
-    }
+    closeFds(*slot);
     slot.reset();
+  }
+  sizes_.clear();
+}
+
+void HostDos::flushAll() {
+  for (auto& slot : handles_) {
+    if (slot && slot->kind == OpenFile::Kind::File) flushDeferred(*slot, true);
   }
 }
 
@@ -166,10 +232,7 @@ std::optional<Handle> HostDos::install(std::unique_ptr<OpenFile> file) {
       return static_cast<Handle>(h);
     }
   }
-  if (file->ownsFds) {
-    if (file->outFd >= 0 && file->outFd != file->inFd) ::close(file->outFd);
-    if (file->inFd >= 0) ::close(file->inFd);
-  }
+  closeFds(*file);
   fail(kTooManyOpenFiles);
   return std::nullopt;
 }
@@ -233,6 +296,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
       break;
   }
 
+  // Creating cuts the file: whatever other handles still hold for it goes first.
+  if (creating) flushAll();
   const ResolvedName resolved = resolve(name);
   if (resolved.error != kNoError || !resolved.parentFound) {
     fail(kPathNotFound);
@@ -319,7 +384,18 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
   file->inFd = file->canRead() || file->kind == OpenFile::Kind::File ? fd : -1;
   file->outFd = file->openOutLater ? -1 : fd;
   if (creating) changed(file->id);
-  return install(std::move(file));
+  const FileIdentity id = file->id;
+  const bool plain = file->kind == OpenFile::Kind::File;
+  const auto handle = install(std::move(file));
+  if (handle && plain) {
+    // Another open handle of the file keeps the size, its buffered bytes included.
+    if (creating) {
+      sizes_[keyOf(id)] = 0;
+    } else {
+      sizes_.try_emplace(keyOf(id), static_cast<std::uint64_t>(st.st_size));
+    }
+  }
+  return handle;
 }
 
 HostDos::OpenFile* HostDos::fileOf(Handle handle) {
@@ -470,6 +546,7 @@ std::optional<std::uint32_t> HostDos::read(Handle handle, std::span<std::byte> i
     case OpenFile::Kind::Null:
       return 0;
     case OpenFile::Kind::File:
+      flushFile(file->id);
       return readFile(*file, into);
     case OpenFile::Kind::Stream:
       return readStream(*file, into);
@@ -523,6 +600,7 @@ std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
     break;
   }
   changed(file.id);
+  sizes_[keyOf(file.id)] = file.position;
   succeed();
   return 0;
 }
@@ -541,13 +619,17 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     }
     file.openOutLater = false;
   }
-  const bool plain = file.kind == OpenFile::Kind::File;
+  if (file.kind == OpenFile::Kind::File) return bufferWrite(file, bytes);
+  if (sizes_.contains(keyOf(file.id))) {
+    // Standard output sent to a file this process also has open: keep the order of the bytes,
+    // and ask the host for the size next time.
+    flushFile(file.id);
+    sizes_.erase(keyOf(file.id));
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     ++systemCalls_;
-    const ssize_t n = plain ? ::pwrite(file.outFd, bytes.data() + done, bytes.size() - done,
-                                       static_cast<off_t>(file.position + done))
-                            : ::write(file.outFd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(file.outFd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
@@ -566,12 +648,163 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     if (answer == Answer::Fail) return std::nullopt;
     done = bytes.size();  // Ignore: DOS reports the write as done
   }
-  if (plain) {
-    file.position += done;
-    changed(file.id);
-  }
   succeed();
   return static_cast<std::uint32_t>(done);
+}
+
+std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
+                                                  std::span<const std::byte> bytes) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
+    // Not where the buffered bytes end: they go first.
+    const Flushed earlier = flush(file, true);
+    if (earlier.failed) return std::nullopt;
+    if (earlier.shortWrite) {
+      succeed();
+      return 0;
+    }
+  }
+  if (file.pending.empty()) {
+    file.pendingStart = file.position;
+    file.pendingSince = now;
+    file.pending.reserve(kWriteBuffer);
+  }
+  const std::size_t before = file.pending.size();
+  file.pending.insert(file.pending.end(), bytes.begin(), bytes.end());
+  file.position += bytes.size();
+  grown(file.id, file.position);
+  if (file.pending.size() < kWriteBuffer && now - file.pendingSince < kWriteAge) {
+    succeed();
+    return static_cast<std::uint32_t>(bytes.size());
+  }
+
+  const std::uint64_t start = file.pendingStart;
+  const Flushed written = flush(file, true);
+  if (written.failed || written.shortWrite) {
+    // The file pointer stays where the bytes that reached the file end.
+    file.position = start + written.written;
+    if (written.failed) return std::nullopt;
+  }
+  succeed();
+  // A full disk: this call took only what reached the file beyond the earlier calls' bytes.
+  return static_cast<std::uint32_t>(written.written > before ? written.written - before : 0);
+}
+
+HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler) {
+  Flushed result;
+  if (file.pending.empty()) return result;
+  // Taken out first, so that an end of the process from the critical-error handler does not
+  // try these bytes again.
+  std::vector<std::byte> bytes = std::move(file.pending);
+  file.pending = {};
+  const std::uint64_t start = file.pendingStart;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ++systemCalls_;
+    const ssize_t n = ::pwrite(file.outFd, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(start + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) {
+      result.shortWrite = true;
+      break;
+    }
+    const int err = errno;
+    if (err == EINTR) continue;
+    const DosFault fault = faultOf(err, HostCall::Write);
+    if (fault.shortWrite) {
+      result.shortWrite = true;
+      break;
+    }
+    if (!fault.critical) {
+      fail(fault.error);
+      result.failed = true;
+      break;
+    }
+    if (!askHandler) {
+      fail(fault.error);
+      result.failed = true;
+      break;
+    }
+    const Answer answer = diskFault(fault.errorType, true);
+    if (answer == Answer::Retry) continue;
+    if (answer == Answer::Fail) {
+      result.failed = true;
+      break;
+    }
+    done = bytes.size();  // Ignore: DOS reports the write as done
+  }
+  result.written = done;
+  changed(file.id);
+  // The buffer is kept for the next bytes.
+  bytes.clear();
+  file.pending = std::move(bytes);
+  // The file ends wherever the host left it: the next seek from the end asks the host.
+  if (result.failed || result.shortWrite) sizes_.erase(keyOf(file.id));
+  return result;
+}
+
+void HostDos::flushDeferred(OpenFile& file, bool askHandler) {
+  if (file.pending.empty()) return;
+  const DosError last = lastError_;
+  const DosError extended = extendedError_;
+  const Flushed result = flush(file, askHandler);
+  if (result.failed) {
+    file.deferredFailed = true;
+    file.deferredError = lastError_;
+  } else if (result.shortWrite) {
+    file.deferredShort = true;
+  }
+  lastError_ = last;
+  extendedError_ = extended;
+}
+
+void HostDos::flushFile(const FileIdentity& id) {
+  for (auto& slot : handles_) {
+    if (slot && slot->kind == OpenFile::Kind::File && !slot->pending.empty() && slot->id == id)
+      flushDeferred(*slot, true);
+  }
+}
+
+std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file) {
+  const bool failed = file.deferredFailed;
+  const DosError error = file.deferredError;
+  file.deferredFailed = file.deferredShort = false;
+  file.deferredError = kNoError;
+  if (failed) {
+    fail(error);
+    return std::nullopt;
+  }
+  succeed();
+  return 0;  // the disk was full: nothing of this write fits either
+}
+
+std::optional<std::uint64_t> HostDos::knownSize(OpenFile& file) {
+  if (const auto it = sizes_.find(keyOf(file.id)); it != sizes_.end()) return it->second;
+  flushFile(file.id);
+  struct stat st {};
+  ++systemCalls_;
+  if (::fstat(file.inFd >= 0 ? file.inFd : file.outFd, &st) != 0) {
+    fail(faultOf(errno, HostCall::Read).error);
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  sizes_[keyOf(file.id)] = size;
+  return size;
+}
+
+void HostDos::grown(const FileIdentity& id, std::uint64_t end) {
+  const auto it = sizes_.find(keyOf(id));
+  if (it != sizes_.end() && it->second < end) it->second = end;
+}
+
+void HostDos::forgetSizeUnlessOpen(const FileIdentity& id) {
+  for (const auto& slot : handles_) {
+    if (slot && slot->kind == OpenFile::Kind::File && slot->id == id) return;
+  }
+  sizes_.erase(keyOf(id));
 }
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
@@ -583,6 +816,11 @@ std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::
     return std::nullopt;
   }
   if (file->kind == OpenFile::Kind::Null) return static_cast<std::uint32_t>(bytes.size());
+  if (file->kind == OpenFile::Kind::File) {
+    // The cut must come after every byte written before it, through any handle.
+    if (bytes.empty()) flushFile(file->id);
+    if (file->deferredFailed || file->deferredShort) return takeDeferred(*file);
+  }
   if (bytes.empty()) return truncate(*file);
   return writeBytes(*file, bytes);
 }
@@ -594,13 +832,9 @@ std::optional<std::uint32_t> HostDos::seek(Handle handle, std::int64_t offset, S
   std::int64_t base = 0;
   if (from == SeekFrom::End) {
     if (file->kind == OpenFile::Kind::File) {
-      struct stat st {};
-      ++systemCalls_;
-      if (::fstat(file->inFd >= 0 ? file->inFd : file->outFd, &st) != 0) {
-        fail(faultOf(errno, HostCall::Read).error);
-        return std::nullopt;
-      }
-      base = static_cast<std::int64_t>(st.st_size);
+      const auto size = knownSize(*file);
+      if (!size) return std::nullopt;
+      base = static_cast<std::int64_t>(*size);
     } else if (file->kind == OpenFile::Kind::Stream) {
       base = static_cast<std::int64_t>(file->windowStart + file->window.size());
     }
@@ -620,12 +854,26 @@ bool HostDos::close(Handle handle) {
   succeed();
   OpenFile* file = fileOf(handle);
   if (!file) return false;
-  if (file->ownsFds) {
-    ++systemCalls_;
-    if (file->outFd >= 0 && file->outFd != file->inFd) ::close(file->outFd);
-    if (file->inFd >= 0) ::close(file->inFd);
+  const bool plain = file->kind == OpenFile::Kind::File;
+  DosError error = kNoError;
+  if (plain) {
+    flushDeferred(*file, true);
+    if (file->deferredFailed) {
+      error = file->deferredError;
+    } else if (file->deferredShort) {
+      error = kAccessDenied;  // the disk was full: as a short write reports it
+    }
   }
+  if (file->ownsFds) ++systemCalls_;
+  closeFds(*file);
+  const FileIdentity id = file->id;
   handles_[static_cast<std::size_t>(handle)].reset();
+  if (plain) forgetSizeUnlessOpen(id);
+  // The handle is gone either way; the failure is the last word on its bytes.
+  if (error != kNoError) {
+    fail(error);
+    return false;
+  }
   return true;
 }
 

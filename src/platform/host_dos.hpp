@@ -1,8 +1,17 @@
 // The DOS services on Linux: DOS names mapped onto the host file system (drive C: is the
 // host root), errno mapped to DOS errors and critical errors, reads served from a block
-// cache, and a fixed memory pool.
+// cache, writes to plain files collected behind a buffer, and a fixed memory pool.
+//
+// Write-behind: writes to a plain file that follow each other are kept in a buffer per handle
+// and written with one system call when it fills, when it is older than kWriteAge, and before
+// anything that could see the file (a read, a cut or a seek-then-read through any handle of the
+// same file, creating a file, closing the handle, flushAll(), the end of the process). A failed
+// deferred write is reported by the next write or close of that handle (a full disk as a short
+// count). The size of an open plain file is kept in memory, so that a seek from the end asks
+// the host nothing; it follows every write of this process, but not another process's writes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -25,9 +34,11 @@ struct HostDosOptions {
 
 class HostDos : public Dos {
  public:
-  static constexpr std::size_t kCacheBlock = 64 * 1024;      // one aligned block per handle
-  static constexpr std::size_t kStreamWindow = 1024 * 1024;  // how far a stream can go back
-  static constexpr int kHandleCount = 20;                    // DOS's default per process
+  static constexpr std::size_t kCacheBlock = 64 * 1024;       // one aligned block per handle
+  static constexpr std::size_t kStreamWindow = 1024 * 1024;   // how far a stream can go back
+  static constexpr int kHandleCount = 20;                     // DOS's default per process
+  static constexpr std::size_t kWriteBuffer = 64 * 1024;      // write-behind, per handle
+  static constexpr std::chrono::milliseconds kWriteAge{100};  // oldest a buffered byte may get
 
   explicit HostDos(HostDosOptions options = {});
   HostDos(const HostDos&) = delete;
@@ -68,6 +79,10 @@ class HostDos : public Dos {
 
   [[noreturn]] void terminate(int status) override;
 
+  // Writes every buffered write to its file. A failure is kept for the next write or close
+  // of the handle that wrote the bytes.
+  void flushAll();
+
   // The real system calls made so far (opens, reads, writes, stats, directory listings, ...).
   std::uint64_t systemCalls() const { return systemCalls_; }
   const std::string& hostCurrentDirectory() const { return hostCwd_; }
@@ -91,9 +106,19 @@ class HostDos : public Dos {
   std::optional<std::uint32_t> readStream(OpenFile& file, std::span<std::byte> into);
   std::optional<std::uint32_t> writeBytes(OpenFile& file, std::span<const std::byte> bytes);
   std::optional<std::uint32_t> truncate(OpenFile& file);
+  std::optional<std::uint32_t> bufferWrite(OpenFile& file, std::span<const std::byte> bytes);
+  struct Flushed;
+  Flushed flush(OpenFile& file, bool askHandler);
+  void flushDeferred(OpenFile& file, bool askHandler);
+  void flushFile(const FileIdentity& id);
+  std::optional<std::uint32_t> takeDeferred(OpenFile& file);
+  std::optional<std::uint64_t> knownSize(OpenFile& file);
+  void grown(const FileIdentity& id, std::uint64_t end);
+  void forgetSizeUnlessOpen(const FileIdentity& id);
   void changed(const FileIdentity& id);
   std::uint64_t generation(const FileIdentity& id) const;
   void closeAll();
+  void closeFds(OpenFile& file);
   void fail(DosError error) { lastError_ = extendedError_ = error; }
   void succeed() { lastError_ = extendedError_ = kNoError; }
 
@@ -102,6 +127,8 @@ class HostDos : public Dos {
   MemoryPool pool_;
   std::vector<std::unique_ptr<OpenFile>> handles_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> generations_;
+  // Sizes of the open plain files, buffered bytes included.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> sizes_;
   CriticalErrorHandler criticalHandler_;
   DosError lastError_ = kNoError;
   DosError extendedError_ = kNoError;

@@ -1,0 +1,282 @@
+// Writes to plain files collected behind a buffer: few system calls, nothing lost or reordered,
+// and failures of a deferred write reported to the handle that wrote the bytes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/host_dos.hpp"
+#include "platform/process_end.hpp"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const std::byte> bytesOf(std::string_view text) {
+  return std::as_bytes(std::span(text.data(), text.size()));
+}
+
+class WriteBehindTest : public ::testing::Test {
+ protected:
+  WriteBehindTest() {
+    std::string pattern = (fs::temp_directory_path() / "write-behind-XXXXXX").string();
+    dir_ = fs::canonical(::mkdtemp(pattern.data()));
+    HostDosOptions options;
+    options.hostCurrentDirectory = dir_.string();
+    dos_ = std::make_unique<HostDos>(options);
+  }
+  ~WriteBehindTest() override {
+    dos_.reset();
+    fs::remove_all(dir_);
+  }
+
+  void put(const fs::path& relative, std::string_view text) {
+    std::ofstream(dir_ / relative, std::ios::binary) << text;
+  }
+  std::string get(const fs::path& relative) {
+    std::ifstream in(dir_ / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  Handle openOk(std::string_view name, Access access = Access::ReadWrite) {
+    const auto h = dos_->open(name, access, Sharing::DenyNone);
+    EXPECT_TRUE(h.has_value()) << name << " error " << dos_->lastError();
+    return h.value_or(-1);
+  }
+  std::string readAll(Handle h) {
+    std::string text;
+    char buffer[37];
+    while (const auto n = dos_->read(h, std::as_writable_bytes(std::span(buffer)))) {
+      if (*n == 0) break;
+      text.append(buffer, *n);
+    }
+    return text;
+  }
+  // As a price line is written: to the end, the text, then its line end.
+  void appendLine(Handle h, std::string_view text) {
+    ASSERT_TRUE(dos_->seek(h, 0, SeekFrom::End));
+    ASSERT_EQ(dos_->write(h, bytesOf(text)), text.size());
+    ASSERT_EQ(dos_->write(h, bytesOf("\r\n")), 2u);
+  }
+
+  fs::path dir_;
+  std::unique_ptr<HostDos> dos_;
+};
+
+TEST_F(WriteBehindTest, ManySmallAppendsMakeFewCallsAndEveryEndWritesThemAll) {
+  struct Row {
+    const char* how;
+    std::function<void(HostDos&, Handle)> end;
+  };
+  const Row rows[] = {
+      {"close", [](HostDos& dos, Handle h) { EXPECT_TRUE(dos.close(h)); }},
+      {"flushAll", [](HostDos& dos, Handle) { dos.flushAll(); }},
+      {"end handlers", [](HostDos&, Handle) { runEndHandlers(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    const auto created = dos_->create("PRICES");
+    ASSERT_TRUE(created);
+    const Handle h = *created;
+    std::string expected;
+    const std::uint64_t before = dos_->systemCalls();
+    for (int i = 0; i < 20000; ++i) {
+      const std::string line = "DJNR," + std::to_string(100000 + i) + ",12.375,12.5,12.25";
+      appendLine(h, line);
+      expected += line + "\r\n";
+    }
+    const std::uint64_t calls = dos_->systemCalls() - before;
+    EXPECT_LE(calls, expected.size() / HostDos::kWriteBuffer + 20);
+
+    dos_->flushAll();
+    EXPECT_EQ(get("PRICES"), expected);
+
+    // A fresh buffer holds these until the end.
+    appendLine(h, "LAST");
+    expected += "LAST\r\n";
+    EXPECT_NE(get("PRICES"), expected);
+    row.end(*dos_, h);
+    EXPECT_EQ(get("PRICES"), expected);
+    dos_->close(h);
+  }
+}
+
+TEST_F(WriteBehindTest, AReadThroughAnyHandleSeesBufferedBytes) {
+  put("f", "0123456789");
+  const Handle writer = openOk("f");
+  const Handle reader = openOk("F", Access::ReadOnly);
+  char c[4];
+  ASSERT_EQ(dos_->read(reader, std::as_writable_bytes(std::span(c))), 4u);  // cached now
+
+  ASSERT_EQ(dos_->seek(writer, 0, SeekFrom::End), 10u);
+  ASSERT_EQ(dos_->write(writer, bytesOf("abc")), 3u);
+  ASSERT_EQ(dos_->seek(writer, 2, SeekFrom::Start), 2u);  // elsewhere: a second run of bytes
+  ASSERT_EQ(dos_->write(writer, bytesOf("XY")), 2u);
+  ASSERT_EQ(dos_->seek(reader, 0, SeekFrom::Start), 0u);
+  EXPECT_EQ(readAll(reader), "01XY456789abc");
+
+  // The writer reading back its own bytes.
+  ASSERT_EQ(dos_->write(writer, bytesOf("Z")), 1u);
+  ASSERT_EQ(dos_->seek(writer, 0, SeekFrom::Start), 0u);
+  EXPECT_EQ(readAll(writer), "01XYZ56789abc");
+}
+
+TEST_F(WriteBehindTest, SeekFromTheEndCountsBufferedBytesOfEveryHandleWithoutAsking) {
+  put("f", "0123456789");
+  const Handle a = openOk("f");
+  const Handle b = openOk("f");
+  const std::uint64_t before = dos_->systemCalls();
+  appendLine(a, "abc");
+  EXPECT_EQ(dos_->seek(b, 0, SeekFrom::End), 15u);
+  appendLine(b, "de");
+  EXPECT_EQ(dos_->seek(a, 0, SeekFrom::End), 19u);
+  EXPECT_EQ(dos_->seek(a, -1, SeekFrom::End), 18u);
+  EXPECT_EQ(dos_->systemCalls(), before);  // all of it still in memory
+
+  // Both handles' bytes reach the file in the order they were written.
+  EXPECT_TRUE(dos_->close(b));
+  EXPECT_TRUE(dos_->close(a));
+  EXPECT_EQ(get("f"), "0123456789abc\r\nde\r\n");
+  const Handle again = openOk("f");
+  EXPECT_EQ(dos_->seek(again, 0, SeekFrom::End), 19u);
+}
+
+TEST_F(WriteBehindTest, ACutAfterBufferedWritesLeavesTheRightSize) {
+  const auto created = dos_->create("f");
+  ASSERT_TRUE(created);
+  const Handle a = *created;
+  const Handle b = openOk("f");
+  ASSERT_EQ(dos_->write(a, bytesOf("hello world")), 11u);
+  appendLine(b, "!!");  // beyond the cut, through another handle
+  ASSERT_EQ(dos_->seek(a, 5, SeekFrom::Start), 5u);
+  ASSERT_EQ(dos_->write(a, {}), 0u);
+  EXPECT_EQ(get("f"), "hello");
+  EXPECT_EQ(dos_->seek(b, 0, SeekFrom::End), 5u);
+
+  appendLine(b, "X");
+  ASSERT_EQ(dos_->seek(a, 0, SeekFrom::Start), 0u);
+  ASSERT_EQ(dos_->write(a, {}), 0u);  // cutting to nothing, as a file is emptied
+  EXPECT_EQ(dos_->seek(b, 0, SeekFrom::End), 0u);
+  appendLine(b, "new");
+  EXPECT_TRUE(dos_->close(b));
+  EXPECT_TRUE(dos_->close(a));
+  EXPECT_EQ(get("f"), "new\r\n");
+}
+
+TEST_F(WriteBehindTest, CreatingAFileWritesOtherHandlesBytesFirst) {
+  put("f", "old");
+  const Handle old = openOk("f");
+  appendLine(old, "stale");
+  const auto created = dos_->create("f");
+  ASSERT_TRUE(created);
+  EXPECT_EQ(dos_->seek(old, 0, SeekFrom::End), 0u);
+  EXPECT_TRUE(dos_->close(old));
+  EXPECT_EQ(get("f"), "");
+}
+
+// The file size limit makes writes past a point fail (EFBIG) without touching the disk.
+class SizeLimit {
+ public:
+  explicit SizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~SizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previousSignal_);
+  }
+  SizeLimit(const SizeLimit&) = delete;
+  SizeLimit& operator=(const SizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousSignal_ = SIG_DFL;
+};
+
+TEST_F(WriteBehindTest, AFailedDeferredWriteReachesTheHandleThatWroteIt) {
+  struct Row {
+    const char* trigger;
+    // Makes the buffered bytes go out, then gives what the writer's next call reports.
+    std::function<bool(HostDos&, Handle writer, Handle other)> reportsFailure;
+  };
+  const Row rows[] = {
+      {"close", [](HostDos& dos, Handle w, Handle) { return !dos.close(w); }},
+      {"flushAll then a write",
+       [](HostDos& dos, Handle w, Handle) {
+         dos.flushAll();
+         EXPECT_EQ(dos.lastError(), kNoError);
+         return !dos.write(w, bytesOf("x"));
+       }},
+      {"a read through another handle then a cut",
+       [](HostDos& dos, Handle w, Handle other) {
+         char c[8];
+         EXPECT_TRUE(dos.read(other, std::as_writable_bytes(std::span(c))));
+         return !dos.write(w, {});
+       }},
+      {"a full buffer", [](HostDos& dos, Handle w,
+                           Handle) { return !dos.write(w, bytesOf(std::string(70000, 'f'))); }},
+  };
+  constexpr std::string_view kLine = "0123456789012345678";
+  std::string expected;
+  for (int i = 0; i < 100; ++i) (expected += kLine) += "\r\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.trigger);
+    put("f", "");
+    const Handle writer = openOk("f");
+    const Handle other = openOk("f", Access::ReadOnly);
+    bool failed = false;
+    {
+      const SizeLimit limit(1000);
+      for (int i = 0; i < 100; ++i) appendLine(writer, kLine);
+      failed = row.reportsFailure(*dos_, writer, other);
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(dos_->lastError(), kAccessDenied);
+    EXPECT_EQ(get("f"), expected.substr(0, 1000));
+    // Reported once: the handle goes on as usual, and a seek from the end finds the real end.
+    if (dos_->identity(writer)) {
+      EXPECT_EQ(dos_->seek(writer, 0, SeekFrom::End), 1000u);
+    }
+    const Handle probe = openOk("f");
+    EXPECT_EQ(dos_->seek(probe, 0, SeekFrom::End), 1000u);
+    dos_->close(probe);
+    dos_->close(writer);
+    dos_->close(other);
+  }
+}
+
+TEST_F(WriteBehindTest, AWriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
+  dos_.reset();
+  struct sigaction saved {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &saved), 0);
+  ::signal(SIGPIPE, SIG_DFL);
+  const int standardOut = ::dup(kStdOut);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  {
+    HostDos dos;
+    ::dup2(ends[1], kStdOut);
+    const auto written = dos.write(kStdOut, bytesOf("nobody reads this"));
+    ::dup2(standardOut, kStdOut);
+    EXPECT_EQ(written, std::nullopt);
+    EXPECT_EQ(dos.lastError(), kAccessDenied);
+  }
+  struct sigaction after {};
+  ::sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);  // put back when the last HostDos goes
+  ::close(ends[1]);
+  ::close(standardOut);
+  ::sigaction(SIGPIPE, &saved, nullptr);
+}
+
+}  // namespace
+}  // namespace platform
