@@ -29,6 +29,7 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
   LineRead result;
   if (!seekTo(dos, handle, from)) {
     result.endFollows = true;
+    result.refused = true;
     return result;
   }
 
@@ -46,7 +47,12 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
   for (;;) {
     if (pos == have) {
       const auto got = dos.read(handle, block);
-      if (!got || *got == 0) break;
+      if (!got) {
+        result.endFollows = true;
+        result.refused = true;
+        return result;
+      }
+      if (*got == 0) break;
       have = std::min<std::size_t>(*got, kReadBlock);
       pos = 0;
     }

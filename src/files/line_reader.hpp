@@ -24,9 +24,11 @@ struct LineRead {
   std::uint64_t consumed = 0;  // bytes taken from the file, line end included
   std::size_t length = 0;      // characters of the line at the start of the work buffer
   bool endFollows = false;     // no byte, or a Ctrl-Z, just after the consumed bytes
+  bool refused = false;        // DOS refused a seek or read: no line, whatever was read
 };
 
-// Reads the line that starts at byte `from`. A failed DOS read counts as the end of the data.
+// Reads the line that starts at byte `from`. When DOS refuses a seek or a read, nothing read
+// counts: a row cut short by a failing device would otherwise give a plausible wrong price.
 LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t from,
                   std::span<std::byte> work);
 

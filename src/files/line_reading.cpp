@@ -38,7 +38,8 @@ void READNEXT(LineFile& file) {
   if (line.found) {
     file.lastLength_ = static_cast<std::uint32_t>(line.consumed);
   } else {
-    file.fail(kEndOfFile);
+    // A refused read ends the data too, so that a failing device cannot keep the scan going.
+    file.fail(line.refused ? file.dos().lastError() : kEndOfFile);
     file.lastLength_ = 0;
   }
   file.readBase_ = start;

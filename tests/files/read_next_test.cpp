@@ -252,17 +252,31 @@ TEST_F(ReadNext, NoMemoryForTheWorkBufferIsFatalHaltEight) {
   EXPECT_EQ(capture->text(), padded(kBefore, 80));
 }
 
-TEST_F(ReadNext, FailedDosReadEndsTheDataWithoutALine) {
+TEST_F(ReadNext, RefusedDosReadGivesNoLineAndItsNumber) {
   ASSERT_TRUE(dos.writeFile("CAP.PRN", "A\r\n"));
   auto capture = bind("CAP.PRN");
   REWIND(capture->file);
   capture->setRecord(kBefore);
   dos.failCall(CallKind::Read, 1, platform::kAccessDenied);
   READNEXT(capture->file);
-  EXPECT_EQ(code(), kEndOfFile);
+  EXPECT_EQ(code(), platform::kAccessDenied);
   EXPECT_EQ(capture->text(), padded(kBefore, 80));
-  READNEXT(capture->file);  // the same place again
+  EXPECT_TRUE(ATEND(capture->file));  // a failing device ends the data
+  READNEXT(capture->file);            // the same place again
   EXPECT_EQ(capture->text(), padded("A", 80));
+}
+
+TEST_F(ReadNext, ARowCutShortByARefusedReadIsNotTaken) {
+  // A refused read in the middle of a line must not leave its first part as the line: that
+  // would turn "IBM ... 112 1/2" into a plausible wrong price.
+  ASSERT_TRUE(dos.writeFile("CAP.PRN", std::string(120, 'x') + "\r\n"));
+  auto capture = bind("CAP.PRN");
+  REWIND(capture->file);
+  capture->setRecord(kBefore);
+  dos.failCall(CallKind::Read, 2, platform::kAccessDenied);
+  READNEXT(capture->file);
+  EXPECT_EQ(code(), platform::kAccessDenied);
+  EXPECT_EQ(capture->text(), padded(kBefore, 80));
 }
 
 }  // namespace
