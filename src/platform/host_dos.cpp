@@ -30,8 +30,11 @@ FileIdentity identityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-std::pair<std::uint64_t, std::uint64_t> keyOf(const FileIdentity& id) {
-  return {id.device, id.inode};
+// The coarse clock costs no system call and is fine enough for the age of a buffer.
+std::int64_t monotonicMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // SIGPIPE is ignored while a HostDos exists, so that a write to a closed pipe fails with
@@ -95,7 +98,10 @@ struct HostDos::OpenFile {
   // be written; pendingSince is when the first of them came.
   std::vector<std::byte> pending;
   std::uint64_t pendingStart = 0;
-  std::chrono::steady_clock::time_point pendingSince;
+  std::int64_t pendingSince = 0;  // milliseconds of the coarse monotonic clock
+  // The file's size, buffered bytes included, shared by every handle of the file; empty when
+  // the host must be asked.
+  std::shared_ptr<std::optional<std::uint64_t>> size;
   // A deferred write that failed, for the next write or close of this handle.
   bool deferredFailed = false;
   bool deferredShort = false;  // the disk was full
@@ -164,7 +170,7 @@ void HostDos::closeAll() {
     closeFds(*slot);
     slot.reset();
   }
-  sizes_.clear();
+  buffered_.clear();
 }
 
 void HostDos::flushAll() {
@@ -385,17 +391,16 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
   file->outFd = file->openOutLater ? -1 : fd;
   if (creating) changed(file->id);
   const FileIdentity id = file->id;
-  const bool plain = file->kind == OpenFile::Kind::File;
-  const auto handle = install(std::move(file));
-  if (handle && plain) {
-    // Another open handle of the file keeps the size, its buffered bytes included.
-    if (creating) {
-      sizes_[keyOf(id)] = 0;
-    } else {
-      sizes_.try_emplace(keyOf(id), static_cast<std::uint64_t>(st.st_size));
+  if (file->kind == OpenFile::Kind::File) {
+    // Another open handle of the file already keeps the size, its buffered bytes included.
+    file->size = sizeOf(id);
+    if (!file->size) {
+      file->size =
+          std::make_shared<std::optional<std::uint64_t>>(static_cast<std::uint64_t>(st.st_size));
     }
+    if (creating) *file->size = 0;
   }
-  return handle;
+  return install(std::move(file));
 }
 
 HostDos::OpenFile* HostDos::fileOf(Handle handle) {
@@ -600,7 +605,7 @@ std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
     break;
   }
   changed(file.id);
-  sizes_[keyOf(file.id)] = file.position;
+  *file.size = file.position;
   succeed();
   return 0;
 }
@@ -620,11 +625,11 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     file.openOutLater = false;
   }
   if (file.kind == OpenFile::Kind::File) return bufferWrite(file, bytes);
-  if (sizes_.contains(keyOf(file.id))) {
+  if (sizeOf(file.id)) {
     // Standard output sent to a file this process also has open: keep the order of the bytes,
     // and ask the host for the size next time.
     flushFile(file.id);
-    sizes_.erase(keyOf(file.id));
+    forgetSize(file.id);
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -654,7 +659,7 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
 
 std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
                                                   std::span<const std::byte> bytes) {
-  const auto now = std::chrono::steady_clock::now();
+  const std::int64_t now = monotonicMilliseconds();
   if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
     // Not where the buffered bytes end: they go first.
     const Flushed earlier = flush(file, true);
@@ -668,12 +673,13 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
     file.pendingStart = file.position;
     file.pendingSince = now;
     file.pending.reserve(kWriteBuffer);
+    buffered_.push_back(&file);
   }
   const std::size_t before = file.pending.size();
   file.pending.insert(file.pending.end(), bytes.begin(), bytes.end());
   file.position += bytes.size();
-  grown(file.id, file.position);
-  if (file.pending.size() < kWriteBuffer && now - file.pendingSince < kWriteAge) {
+  if (file.size->has_value() && **file.size < file.position) *file.size = file.position;
+  if (file.pending.size() < kWriteBuffer && now - file.pendingSince < kWriteAge.count()) {
     succeed();
     return static_cast<std::uint32_t>(bytes.size());
   }
@@ -697,6 +703,7 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler) {
   // try these bytes again.
   std::vector<std::byte> bytes = std::move(file.pending);
   file.pending = {};
+  std::erase(buffered_, &file);
   const std::uint64_t start = file.pendingStart;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -742,7 +749,7 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler) {
   bytes.clear();
   file.pending = std::move(bytes);
   // The file ends wherever the host left it: the next seek from the end asks the host.
-  if (result.failed || result.shortWrite) sizes_.erase(keyOf(file.id));
+  if (result.failed || result.shortWrite) file.size->reset();
   return result;
 }
 
@@ -762,9 +769,14 @@ void HostDos::flushDeferred(OpenFile& file, bool askHandler) {
 }
 
 void HostDos::flushFile(const FileIdentity& id) {
-  for (auto& slot : handles_) {
-    if (slot && slot->kind == OpenFile::Kind::File && !slot->pending.empty() && slot->id == id)
-      flushDeferred(*slot, true);
+  // A flush takes the handle off the list.
+  for (std::size_t i = 0; i < buffered_.size();) {
+    OpenFile* file = buffered_[i];
+    if (file->id == id) {
+      flushDeferred(*file, true);
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -782,7 +794,7 @@ std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file) {
 }
 
 std::optional<std::uint64_t> HostDos::knownSize(OpenFile& file) {
-  if (const auto it = sizes_.find(keyOf(file.id)); it != sizes_.end()) return it->second;
+  if (file.size->has_value()) return **file.size;
   flushFile(file.id);
   struct stat st {};
   ++systemCalls_;
@@ -791,20 +803,19 @@ std::optional<std::uint64_t> HostDos::knownSize(OpenFile& file) {
     return std::nullopt;
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  sizes_[keyOf(file.id)] = size;
+  *file.size = size;
   return size;
 }
 
-void HostDos::grown(const FileIdentity& id, std::uint64_t end) {
-  const auto it = sizes_.find(keyOf(id));
-  if (it != sizes_.end() && it->second < end) it->second = end;
+std::shared_ptr<std::optional<std::uint64_t>> HostDos::sizeOf(const FileIdentity& id) const {
+  for (const auto& slot : handles_) {
+    if (slot && slot->kind == OpenFile::Kind::File && slot->id == id) return slot->size;
+  }
+  return nullptr;
 }
 
-void HostDos::forgetSizeUnlessOpen(const FileIdentity& id) {
-  for (const auto& slot : handles_) {
-    if (slot && slot->kind == OpenFile::Kind::File && slot->id == id) return;
-  }
-  sizes_.erase(keyOf(id));
+void HostDos::forgetSize(const FileIdentity& id) {
+  if (const auto size = sizeOf(id)) size->reset();
 }
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
@@ -866,9 +877,7 @@ bool HostDos::close(Handle handle) {
   }
   if (file->ownsFds) ++systemCalls_;
   closeFds(*file);
-  const FileIdentity id = file->id;
   handles_[static_cast<std::size_t>(handle)].reset();
-  if (plain) forgetSizeUnlessOpen(id);
   // The handle is gone either way; the failure is the last word on its bytes.
   if (error != kNoError) {
     fail(error);

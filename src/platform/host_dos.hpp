@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,8 +114,8 @@ class HostDos : public Dos {
   void flushFile(const FileIdentity& id);
   std::optional<std::uint32_t> takeDeferred(OpenFile& file);
   std::optional<std::uint64_t> knownSize(OpenFile& file);
-  void grown(const FileIdentity& id, std::uint64_t end);
-  void forgetSizeUnlessOpen(const FileIdentity& id);
+  std::shared_ptr<std::optional<std::uint64_t>> sizeOf(const FileIdentity& id) const;
+  void forgetSize(const FileIdentity& id);
   void changed(const FileIdentity& id);
   std::uint64_t generation(const FileIdentity& id) const;
   void closeAll();
@@ -127,8 +128,7 @@ class HostDos : public Dos {
   MemoryPool pool_;
   std::vector<std::unique_ptr<OpenFile>> handles_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> generations_;
-  // Sizes of the open plain files, buffered bytes included.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> sizes_;
+  std::vector<OpenFile*> buffered_;  // the handles holding bytes not yet written
   CriticalErrorHandler criticalHandler_;
   DosError lastError_ = kNoError;
   DosError extendedError_ = kNoError;
