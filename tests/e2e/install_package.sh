@@ -1,6 +1,8 @@
+#!/bin/bash
 # What a user gets: the install into a prefix and the Debian package. Each puts the program and
 # its help file in bin, the manual page and the documents in share, and the program found on
 # PATH converts the example capture.
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d)
