@@ -3,16 +3,10 @@
 #include <cassert>
 
 #include "platform/pc.hpp"
+#include "screen/frame.hpp"
 
 namespace failures {
 namespace {
-
-constexpr std::uint8_t kTopLeft = 0xC9;
-constexpr std::uint8_t kTopRight = 0xBB;
-constexpr std::uint8_t kBottomLeft = 0xC8;
-constexpr std::uint8_t kBottomRight = 0xBC;
-constexpr std::uint8_t kHorizontal = 0xCD;
-constexpr std::uint8_t kVertical = 0xBA;
 
 bool isTextMode(std::uint8_t mode) {
   return mode == platform::kMode80BlackWhite || mode == platform::kMode80Colour ||
@@ -36,22 +30,7 @@ void FailureWindow::open(screen::Screens& screens) {
     for (int c = left_; c <= right_ + 1; ++c)
       saved_[i++] = platform::VideoMemory::contains(r, c) ? video.at(r, c) : platform::Cell{};
 
-  const std::uint8_t attr = screens.mapAttribute(kWindowAttribute);
-  for (int r = top_; r <= bottom_; ++r) {
-    for (int c = left_; c <= right_; ++c) {
-      std::uint8_t ch = ' ';
-      const bool edgeRow = r == top_ || r == bottom_;
-      const bool edgeColumn = c == left_ || c == right_;
-      if (edgeRow && edgeColumn)
-        ch = r == top_ ? (c == left_ ? kTopLeft : kTopRight)
-                       : (c == left_ ? kBottomLeft : kBottomRight);
-      else if (edgeRow)
-        ch = kHorizontal;
-      else if (edgeColumn)
-        ch = kVertical;
-      video.at(r, c) = {ch, attr};
-    }
-  }
+  screen::drawFrame(video, top_, left_, bottom_, right_, screens.mapAttribute(kWindowAttribute));
   const std::uint8_t shadow = screens.monochrome() ? kMonochromeShadow : kShadowAttribute;
   auto dim = [&](int r, int c) {
     if (platform::VideoMemory::contains(r, c)) video.at(r, c).attr = shadow;
