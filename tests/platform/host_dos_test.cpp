@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "host_dos_fixture.hpp"
 #include "platform/dos_names.hpp"
 #include "platform/process_end.hpp"
 
@@ -18,51 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::span<const std::byte> bytesOf(std::string_view text) {
-  return std::as_bytes(std::span(text.data(), text.size()));
-}
-
-class HostDosTest : public ::testing::Test {
+class HostDosTest : public HostDosFixture {
  protected:
-  HostDosTest() {
-    std::string pattern = (fs::temp_directory_path() / "host-dos-XXXXXX").string();
-    dir_ = fs::canonical(::mkdtemp(pattern.data()));
-    HostDosOptions options;
-    options.hostCurrentDirectory = dir_.string();
-    options.arguments = {"/X", "a b", "c,d", "plain"};
-    dos_ = std::make_unique<HostDos>(options);
-  }
-  ~HostDosTest() override {
-    dos_.reset();
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
-
-  void put(const fs::path& relative, std::string_view text) {
-    std::ofstream(dir_ / relative, std::ios::binary) << text;
-  }
-  std::string get(const fs::path& relative) {
-    std::ifstream in(dir_ / relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::string readAll(Handle h, std::size_t piece = 50) {
-    std::string text;
-    std::string buffer(piece, '\0');
-    for (;;) {
-      const auto n = dos_->read(h, std::as_writable_bytes(std::span(buffer)));
-      if (!n || *n == 0) return text;
-      text.append(buffer, 0, *n);
-    }
-  }
-  Handle openOk(std::string_view name, Access access = Access::ReadWrite) {
-    const auto h = dos_->open(name, access, Sharing::DenyNone);
-    EXPECT_TRUE(h.has_value()) << name << " error " << dos_->lastError();
-    return h.value_or(-1);
-  }
+  HostDosTest() : HostDosFixture("host-dos", {"/X", "a b", "c,d", "plain"}) {}
   std::string dosDir() { return "C:" + dosDirectoryOf(dir_.string()); }
-
-  fs::path dir_;
-  std::unique_ptr<HostDos> dos_;
 };
 
 TEST_F(HostDosTest, SpellingsAndLinksOfOneFileGiveOnePathAndOneIdentity) {

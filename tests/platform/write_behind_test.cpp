@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "host_dos_fixture.hpp"
 #include "platform/host_dos.hpp"
 #include "platform/process_end.hpp"
 
@@ -18,54 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::span<const std::byte> bytesOf(std::string_view text) {
-  return std::as_bytes(std::span(text.data(), text.size()));
-}
-
-class WriteBehindTest : public ::testing::Test {
+class WriteBehindTest : public HostDosFixture {
  protected:
-  WriteBehindTest() {
-    std::string pattern = (fs::temp_directory_path() / "write-behind-XXXXXX").string();
-    dir_ = fs::canonical(::mkdtemp(pattern.data()));
-    HostDosOptions options;
-    options.hostCurrentDirectory = dir_.string();
-    dos_ = std::make_unique<HostDos>(options);
-  }
-  ~WriteBehindTest() override {
-    dos_.reset();
-    fs::remove_all(dir_);
-  }
-
-  void put(const fs::path& relative, std::string_view text) {
-    std::ofstream(dir_ / relative, std::ios::binary) << text;
-  }
-  std::string get(const fs::path& relative) {
-    std::ifstream in(dir_ / relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  Handle openOk(std::string_view name, Access access = Access::ReadWrite) {
-    const auto h = dos_->open(name, access, Sharing::DenyNone);
-    EXPECT_TRUE(h.has_value()) << name << " error " << dos_->lastError();
-    return h.value_or(-1);
-  }
-  std::string readAll(Handle h) {
-    std::string text;
-    char buffer[37];
-    while (const auto n = dos_->read(h, std::as_writable_bytes(std::span(buffer)))) {
-      if (*n == 0) break;
-      text.append(buffer, *n);
-    }
-    return text;
-  }
+  WriteBehindTest() : HostDosFixture("write-behind") {}
+  // Reads in pieces of an odd size.
+  std::string readAll(Handle h) { return HostDosFixture::readAll(h, 37); }
   // As a price line is written: to the end, the text, then its line end.
   void appendLine(Handle h, std::string_view text) {
     ASSERT_TRUE(dos_->seek(h, 0, SeekFrom::End));
     ASSERT_EQ(dos_->write(h, bytesOf(text)), text.size());
     ASSERT_EQ(dos_->write(h, bytesOf("\r\n")), 2u);
   }
-
-  fs::path dir_;
-  std::unique_ptr<HostDos> dos_;
 };
 
 TEST_F(WriteBehindTest, ManySmallAppendsMakeFewCallsAndEveryEndWritesThemAll) {
