@@ -1,0 +1,94 @@
+# The checks before the run, headless: how many command-line items the program takes, what it
+# says when there are too many, and what the memory switch X= can and cannot do.
+#
+# Each word of the Linux command line is one item: the program quotes a word that holds a
+# blank or a comma, so ",,," given as one word is one item, while "," "," "," are three.
+# X= is held to 64..16384 KB, and the run needs far less than 64 KB (line-read buffer, four
+# register entries with their paths, the main screen's save area), so neither "Not enough
+# memory to run" nor running out of memory during the scan can be brought about from the
+# command line; the checks below show that the smallest pool still runs a full conversion.
+. "$(dirname "$0")/lib.sh"
+
+example_prices='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
+refusal=$'\r\nToo many arguments on the command line!\r\n'
+
+fresh() {  # an empty scratch folder holding the example capture
+  rm -rf "${scratch:?}"/* "$scratch"/.stdout "$scratch"/.stderr
+  cp "$source_dir/examples/DJNR.PRN" "$scratch/"
+}
+
+stdout_bytes() { od -An -c <"$scratch/.stdout"; }
+
+# A normal run: status 255, nothing on either output, the example's price file, no dump.
+expect_normal_run() {  # expect_normal_run WHAT ARG...
+  local what=$1
+  shift
+  fresh
+  run_headless "$@"
+  expect_eq "$what: status" "$status" 255
+  expect_eq "$what: stdout" "$(stdout_bytes)" ""
+  expect_eq "$what: stderr" "$stderr_text" ""
+  expect_file D "$example_prices"
+  [ -e "$scratch/QUOTEWELL.DMP" ] && fail "$what: a dump file was written"
+  cmp -s "$source_dir/examples/DJNR.PRN" "$scratch/DJNR.PRN" || fail "$what: the capture changed"
+}
+
+# A refusal: status 255, exactly the message on stdout, nothing else, no file touched.
+expect_refused() {  # expect_refused WHAT ARG...
+  local what=$1
+  shift
+  fresh
+  printf 'old line\r\n' >"$scratch/D"
+  run_headless "$@"
+  expect_eq "$what: status" "$status" 255
+  expect_eq "$what: stdout" "$(stdout_bytes)" "$(printf '%s' "$refusal" | od -An -c)"
+  expect_eq "$what: stderr" "$stderr_text" ""
+  expect_file D 'old line\r\n'
+  [ -e "$scratch/QUOTEWELL.DMP" ] && fail "$what: a dump file was written"
+  local files
+  files=$(cd "$scratch" && ls -A | grep -v '^\.std' | sort | tr '\n' ' ')
+  expect_eq "$what: files in the folder" "$files" "D DJNR.PRN "
+}
+
+words() { for ((i = 1; i <= $1; i++)); do printf 'w%d\n' "$i"; done; }
+commas() { printf ',%.0s' $(seq "$1"); }
+
+mapfile -t w18 < <(words 18)
+mapfile -t w19 < <(words 19)
+expect_normal_run "18 words" "${w18[@]}"
+expect_refused "19 words" "${w19[@]}"
+expect_refused "40 words" $(words 40)
+
+# Separate comma words count one each.
+mapfile -t c18 < <(for _ in $(seq 18); do echo ,; done)
+expect_normal_run "18 commas as separate words" "${c18[@]}"
+expect_refused "19 commas as separate words" "${c18[@]}" ,
+# A word of commas is one item, however many commas it holds.
+expect_normal_run "18 commas as one word" "$(commas 18)"
+expect_normal_run "19 commas as one word" "$(commas 19)"
+expect_refused "18 words and a word of commas" "${w18[@]}" "$(commas 3)"
+
+# Switches count as items like any other word, and the count is checked before they act.
+expect_normal_run "17 words and X=64" "${w18[@]:1}" X=64
+expect_refused "18 words and X=64" "${w18[@]}" X=64
+
+# The smallest pools: every value below 64 KB is taken as 64 KB and still converts fully,
+# also with IN and OUTQ open and the files named by long paths, which the register keeps.
+for x in X=0 X=1 x=63 X=64 /X=64; do expect_normal_run "$x" "$x"; done
+fresh
+deep="$scratch"
+while [ ${#deep} -lt 3600 ]; do deep="$deep/$(printf 'd%.0s' $(seq 200))"; done
+mkdir -p "$deep"
+cp "$scratch/DJNR.PRN" "$deep/DJNR.PRN"
+dos_deep='C:'$(printf '%s' "$deep" | tr / '\\')
+crlf "INPUT=DJNR.PRN" >"$deep/IN"
+crlf "OUTPUT=D." >"$deep/OUTQ"
+status=0
+(cd "$deep" && "$program" X=1 </dev/null >"$scratch/.stdout" 2>"$scratch/.stderr") || status=$?
+expect_eq "X=1 in a deep folder: status" "$status" 255
+expect_eq "X=1 in a deep folder: stderr" "$(cat "$scratch/.stderr")" ""
+[ -e "$deep/QUOTEWELL.DMP" ] && fail "X=1 in a deep folder: a dump file was written"
+[ "$(od -An -c <"$deep/D" 2>/dev/null)" = "$(printf "$example_prices" | od -An -c)" ] ||
+  fail "X=1 in a deep folder ($dos_deep, ${#deep} characters): price file [$(cat "$deep/D" 2>&1)]"
+
+finish
