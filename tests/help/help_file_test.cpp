@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "help_fixture.hpp"
 #include "platform/testing/fake_dos.hpp"
@@ -99,18 +102,6 @@ TEST_P(HelpFileFormats, ReadsPagesAsCompiled) {
 INSTANTIATE_TEST_SUITE_P(BothFormats, HelpFileFormats,
                          ::testing::Values(helpc::Format::First, helpc::Format::Second));
 
-TEST(HelpFile, TopicsAreCutToEightAndMadeCapitals) {
-  FakeDos dos;
-  ASSERT_TRUE(dos.writeFile("H.HLP", compileHelp("page LONGNAME\ntext\nx\nend\n")));
-  HelpFile file(dos);
-  file.setName("H");
-  ASSERT_EQ(file.open(), Result::Ok);
-  EXPECT_TRUE(file.readPage("longnameIsLonger"));
-  EXPECT_TRUE(file.readPage("LongName"));
-  EXPECT_FALSE(file.readPage("LONGNAM"));
-  EXPECT_FALSE(file.readPage("HELP1"));
-}
-
 TEST(HelpFile, NamesAreCutTrimmedAndGivenAnExtension) {
   const struct {
     std::string given;
@@ -183,35 +174,58 @@ TEST(HelpFile, NoMemoryForTheIndexIsNotAvailableAndLeavesNothingHeld) {
   EXPECT_EQ(dos.freeMemory(), freeBefore);
 }
 
-TEST(HelpFile, AnIndexWithoutHelp1OpensButHasNoStartPage) {
-  FakeDos dos;
-  ASSERT_TRUE(dos.writeFile("DARERA.HLP", compileHelp("page OTHER\ntext\nx\nend\n")));
-  HelpFile file(dos);
-  file.setName("DARERA.HLP");
-  ASSERT_EQ(file.open(), Result::Ok);
-  EXPECT_FALSE(file.readPage("HELP1"));
-  EXPECT_TRUE(file.readPage("OTHER"));
-}
-
-TEST(HelpFile, AnEmptyIndexOpens) {
-  FakeDos dos;
-  ASSERT_TRUE(dos.writeFile("DARERA.HLP", le16(0x49E0) + le32(7) + std::string(1, '\0')));
-  HelpFile file(dos);
-  file.setName("DARERA.HLP");
-  ASSERT_EQ(file.open(), Result::Ok);
-  EXPECT_EQ(file.topicCount(), 0u);
-  EXPECT_FALSE(file.readPage("HELP1"));
-}
-
-TEST(HelpFile, TheIndexIsReadUntilFewerThanTwelveBytesRemain) {
-  FakeDos dos;
-  ASSERT_TRUE(
-      dos.writeFile("DARERA.HLP", compileHelp("page HELP1\ntext\nx\nend\n") + "spare bytes"));
-  HelpFile file(dos);
-  file.setName("DARERA.HLP");
-  ASSERT_EQ(file.open(), Result::Ok);
-  EXPECT_EQ(file.topicCount(), 1u);
-  EXPECT_TRUE(file.readPage("HELP1"));
+TEST(HelpFile, TheIndexFindsTheTopicsItHolds) {
+  const struct {
+    const char* what;
+    const char* name;  // as given to the help
+    const char* file;  // the file's name on disk
+    std::string bytes;
+    std::optional<std::size_t> topicCount;
+    std::vector<std::string> found;
+    std::vector<std::string> notFound;
+  } cases[] = {
+      {"topics are cut to eight and made capitals",
+       "H",
+       "H.HLP",
+       compileHelp("page LONGNAME\ntext\nx\nend\n"),
+       std::nullopt,
+       {"longnameIsLonger", "LongName"},
+       {"LONGNAM", "HELP1"}},
+      {"an index without HELP1 opens but has no start page",
+       "DARERA.HLP",
+       "DARERA.HLP",
+       compileHelp("page OTHER\ntext\nx\nend\n"),
+       std::nullopt,
+       {"OTHER"},
+       {"HELP1"}},
+      {"an empty index opens",
+       "DARERA.HLP",
+       "DARERA.HLP",
+       le16(0x49E0) + le32(7) + std::string(1, '\0'),
+       0u,
+       {},
+       {"HELP1"}},
+      {"the index is read until fewer than twelve bytes remain",
+       "DARERA.HLP",
+       "DARERA.HLP",
+       compileHelp("page HELP1\ntext\nx\nend\n") + "spare bytes",
+       1u,
+       {"HELP1"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDos dos;
+    ASSERT_TRUE(dos.writeFile(c.file, c.bytes));
+    HelpFile file(dos);
+    file.setName(c.name);
+    ASSERT_EQ(file.open(), Result::Ok);
+    if (c.topicCount) {
+      EXPECT_EQ(file.topicCount(), *c.topicCount);
+    }
+    for (const std::string& topic : c.found) EXPECT_TRUE(file.readPage(topic)) << topic;
+    for (const std::string& topic : c.notFound) EXPECT_FALSE(file.readPage(topic)) << topic;
+  }
 }
 
 TEST(HelpFile, MalformedPagesAreNotRead) {
