@@ -1,5 +1,6 @@
 // Writing line files: APPENDLINE, EMPTYFILE and CREATEFILE, and what failed writes leave.
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -138,15 +139,6 @@ TEST_F(Writing, CreateFileEmptiesAnExistingClosedFileAndOpensIt) {
   EXPECT_EQ(dos.readFile("D"), "NEW\r\n");
 }
 
-TEST_F(Writing, CreateFileMakesAMissingFile) {
-  auto prices = bind("D.");
-  CREATEFILE(prices->file);
-  EXPECT_EQ(code(), 0);
-  EXPECT_TRUE(prices->file.isOpen());
-  EXPECT_EQ(dos.readFile("D"), "");
-  EXPECT_EQ(dos.calls(CallKind::Create), 1);
-}
-
 TEST_F(Writing, CreateFileOnAnOpenFileChangesNothing) {
   ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
   auto prices = bind("D");
@@ -183,16 +175,40 @@ TEST_F(Writing, CreateFileBlockedByASharingViolationCreatesNothing) {
   EXPECT_EQ(dos.readFile("D"), std::nullopt);
 }
 
-TEST_F(Writing, CreateFileOnDosTwoCreatesDirectly) {
-  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
-  dos.setVersion({2, 11});
-  auto prices = bind("D");
+// CREATEFILE that makes the file itself, with one create call.
+struct CreateCase {
+  const char* title;
+  std::optional<std::string> existing;  // the file's bytes beforehand, if it exists
+  std::optional<platform::DosVersion> version;
+  const char* name;
+};
+
+void PrintTo(const CreateCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class CreateFile : public LineFileTest, public ::testing::WithParamInterface<CreateCase> {};
+
+TEST_P(CreateFile, MakesTheFileEmptyWithOneCreate) {
+  const CreateCase& c = GetParam();
+  if (c.existing) {
+    ASSERT_TRUE(dos.writeFile("D", *c.existing));
+  }
+  if (c.version) dos.setVersion(*c.version);
+  auto prices = bind(c.name);
   CREATEFILE(prices->file);
   EXPECT_EQ(code(), 0);
   EXPECT_TRUE(prices->file.isOpen());
   EXPECT_EQ(dos.readFile("D"), "");
   EXPECT_EQ(dos.calls(CallKind::Create), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreateFile,
+    ::testing::Values(CreateCase{"AMissingFile", std::nullopt, std::nullopt, "D."},
+                      // DOS 2 creates directly, over an existing file too.
+                      CreateCase{"OnDosTwo", "OLD\r\n", platform::DosVersion{2, 11}, "D"}),
+    [](const auto& p) { return std::string(p.param.title); });
 
 }  // namespace
 }  // namespace files::testing
