@@ -60,7 +60,15 @@ void runFractionRules(ConversionData& d) {
 }  // namespace
 
 bool outputIsOn(const Text<60>& outName) {
-  return !textEqual(upperCase(outName.view()), "NONE");
+  // The a-to-z capitals of OUTNAME against "NONE", trailing blanks aside, without a copy.
+  constexpr std::string_view kNone = "NONE";
+  const std::string_view name = trimRight(outName.view());
+  if (name.size() != kNone.size()) return true;
+  for (std::size_t i = 0; i < kNone.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kNone[i]) return true;
+  }
+  return false;
 }
 
 void CONVERT(ConversionData& d) {

@@ -56,7 +56,19 @@ class Decimal {
     // With p at most 3 the product of a double and 10^p fits the 64-bit mantissa of long
     // double exactly, so the rounding sees the double's exact value.
     long double product = static_cast<long double>(value) * static_cast<long double>(kScale);
-    product = std::round(product);  // halves away from zero
+    constexpr long double kIntegerRange = 9.0e18L;  // well inside std::int64_t
+    if (product > -kIntegerRange && product < kIntegerRange) {
+      // The integer part and the fraction of the product are both exact here.
+      auto whole = static_cast<std::int64_t>(product);
+      const long double fraction = product - static_cast<long double>(whole);
+      if (fraction >= 0.5L) {
+        ++whole;  // halves away from zero
+      } else if (fraction <= -0.5L) {
+        --whole;
+      }
+      return whole % kModulus;
+    }
+    product = std::round(product);
     product = std::fmod(product, static_cast<long double>(kModulus));
     return static_cast<std::int64_t>(product);  // -0.0 becomes 0
   }

@@ -1,6 +1,7 @@
-// Reading one text line from a DOS file into a work buffer, as a printer would see it: CR goes
-// back to the first column, LF ends the line, Ctrl-Z ends the data. Reads go to DOS in blocks
-// of 50 bytes from an explicit position, so nothing depends on where the file pointer was.
+// Reading one text line from a DOS file into a record, as a printer would see it: CR goes back
+// to the first column, LF ends the line, Ctrl-Z ends the data. Every read names its position,
+// so nothing depends on where the file pointer was; the bytes are looked at where DOS holds
+// them, and the work buffer is written only for a line that CR makes overwrite itself.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,8 @@
 
 namespace files {
 
-inline constexpr std::size_t kReadBlock = 50;
+// How many bytes one DOS read asks for; a line rarely needs more than one.
+inline constexpr std::size_t kReadAhead = 4096;
 
 // The size W of the work buffer for a record of `recordLength` characters.
 constexpr std::size_t workBufferSize(std::size_t recordLength) {
@@ -22,15 +24,15 @@ constexpr std::size_t workBufferSize(std::size_t recordLength) {
 struct LineRead {
   bool found = false;          // false: no byte (or only Ctrl-Z) at the start position
   std::uint64_t consumed = 0;  // bytes taken from the file, line end included
-  std::size_t length = 0;      // characters of the line at the start of the work buffer
   bool endFollows = false;     // no byte, or a Ctrl-Z, just after the consumed bytes
-  bool refused = false;        // DOS refused a seek or read: no line, whatever was read
+  bool refused = false;        // DOS refused a read: no line, whatever was read
 };
 
-// Reads the line that starts at byte `from`. When DOS refuses a seek or a read, nothing read
-// counts: a row cut short by a failing device would otherwise give a plausible wrong price.
+// Reads the line that starts at byte `from` and, when there is one, fills the record with it.
+// When DOS refuses a read, nothing read counts and the record is left alone: a row cut short
+// by a failing device would otherwise give a plausible wrong price.
 LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t from,
-                  std::span<std::byte> work);
+                  std::span<std::byte> work, std::span<char> record);
 
 // True when there is no byte at `at`, or the byte there is Ctrl-Z.
 bool endOfDataAt(platform::Dos& dos, platform::Handle handle, std::uint64_t at);

@@ -31,8 +31,7 @@ void READNEXT(LineFile& file) {
     // The work buffer lives only for this read.
     platform::PoolBlock work(file.dos(), workBufferSize(file.record_.size()));
     if (!work) platform::fatalHalt(platform::kHaltNoMemory);
-    line = readLine(file.dos(), file.handle_, start, work.bytes());
-    if (line.found) fillRecord(work.bytes().first(line.length), file.record_);
+    line = readLine(file.dos(), file.handle_, start, work.bytes(), file.record_);
   }
 
   if (line.found) {

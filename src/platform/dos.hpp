@@ -86,6 +86,11 @@ class Dos {
   // A write of zero bytes cuts the file at the file pointer. Gives the count DOS took.
   virtual std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
   virtual std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) = 0;
+  // A move of the file pointer to `position` and a read of up to `wanted` bytes there, in one
+  // call and without a copy: the bytes stay valid until the next call on this handle. Fewer
+  // bytes than wanted (none at the end) come back when the layer holds no more at that place.
+  virtual std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
+                                                           std::size_t wanted) = 0;
   virtual bool close(Handle handle) = 0;
 
   // The normalised full DOS path of a name ("C:\DIR\FILE.EXT" in capitals), without touching

@@ -110,6 +110,7 @@ struct HostDos::OpenFile {
   // Streams: the bytes [windowStart, windowStart + window.size()) read so far.
   std::vector<std::byte> window;
   std::uint64_t windowStart = 0;
+  std::vector<std::byte> view;  // what readAt last copied out of a stream or device
   bool streamEnded = false;
 
   bool canRead() const { return access != Access::WriteOnly; }
@@ -453,31 +454,60 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
   return true;
 }
 
+std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
+  const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
+  const bool held =
+      file.blockValid && file.blockStart == start && file.blockGeneration == generation(file.id);
+  // A short block marks where the file ended when it was read; reading at or past that place
+  // asks the file again, in case it has grown since.
+  const bool pastEnd = held && file.position >= start + file.blockLength;
+  if ((!held || pastEnd) && !loadBlock(file, start)) return std::nullopt;
+  const std::size_t offset = static_cast<std::size_t>(file.position - start);
+  if (offset >= file.blockLength) return std::span<const std::byte>{};
+  return std::span<const std::byte>(file.block.data() + offset, file.blockLength - offset);
+}
+
 std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::byte> into) {
   std::size_t done = 0;
-  bool reloaded = false;
   while (done < into.size()) {
-    const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
-    const bool held =
-        file.blockValid && file.blockStart == start && file.blockGeneration == generation(file.id);
-    // A short block marks where the file ended when it was read; reading at or past that
-    // place asks the file again once, in case it has grown since.
-    const bool pastEnd = held && file.position >= start + file.blockLength;
-    if (!held || (pastEnd && !reloaded)) {
-      if (!loadBlock(file, start)) return std::nullopt;
-      reloaded = true;
-    }
-    const std::size_t offset = static_cast<std::size_t>(file.position - start);
-    if (offset >= file.blockLength) break;
-    const std::size_t n = std::min(into.size() - done, file.blockLength - offset);
-    std::memcpy(into.data() + done, file.block.data() + offset, n);
+    const auto held = heldBytes(file);
+    if (!held) return std::nullopt;
+    if (held->empty()) break;
+    const std::size_t n = std::min(into.size() - done, held->size());
+    std::memcpy(into.data() + done, held->data(), n);
     done += n;
     file.position += n;
-    if (file.blockLength < kCacheBlock && offset + n >= file.blockLength) break;
-    reloaded = false;
+    if (file.blockLength < kCacheBlock && n == held->size()) break;  // the end as last read
   }
   succeed();
   return static_cast<std::uint32_t>(done);
+}
+
+std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::uint32_t position,
+                                                          std::size_t wanted) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  if (file->kind != OpenFile::Kind::File) {
+    // Streams and devices hold no block to look into: their bytes are copied by a read.
+    if (!seek(handle, position, SeekFrom::Start)) return std::nullopt;
+    file->view.resize(wanted);
+    const auto got = read(handle, file->view);
+    if (!got) return std::nullopt;
+    return std::span<const std::byte>(file->view.data(), *got);
+  }
+  if (!file->canRead()) {
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
+  flushFile(file->id);
+  file->position = position;
+  const auto held = heldBytes(*file);
+  if (!held) return std::nullopt;
+  const auto view = held->first(std::min(wanted, held->size()));
+  file->position += view.size();
+  succeed();
+  return view;
 }
 
 std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::byte> into) {

@@ -51,6 +51,8 @@ class HostDos : public Dos {
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
   std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
+                                                   std::size_t wanted) override;
   bool close(Handle handle) override;
 
   std::optional<std::string> fullPath(std::string_view name) override;
@@ -103,6 +105,8 @@ class HostDos : public Dos {
   Answer diskFault(std::uint8_t errorType, bool writing);
   bool reopenForWriting(OpenFile& file);
   bool loadBlock(OpenFile& file, std::uint64_t blockStart);
+  // The cached bytes from the file pointer to the end of its block, loaded when not held.
+  std::optional<std::span<const std::byte>> heldBytes(OpenFile& file);
   std::optional<std::uint32_t> readFile(OpenFile& file, std::span<std::byte> into);
   std::optional<std::uint32_t> readStream(OpenFile& file, std::span<std::byte> into);
   std::optional<std::uint32_t> writeBytes(OpenFile& file, std::span<const std::byte> bytes);

@@ -186,6 +186,7 @@ void Screens::open(const ScreenDefinition& definition, int procedure) {
       } else if (const auto* field = std::get_if<DisplayField>(&element.content)) {
         const std::uint8_t attr = displayAttr(element, field->attr, row, column0);
         window.fieldAttrs[static_cast<std::size_t>(index)].push_back(attr);
+        if (field->bound && k == 0) window.boundFields.push_back(index + 1);
         for (int column = column0; column < column0 + field->length; ++column)
           if (inWindow(row, column)) video.at(row, column).attr = mapAttribute(attr);
       }
@@ -263,9 +264,8 @@ void Screens::redisplayBoundFields() {
   if (windows_.empty()) return;
   const Window& window = windows_.back();
   const ScreenDefinition& definition = *window.definition;
-  for (int number = 1; number <= definition.elementCount(); ++number) {
+  for (const int number : window.boundFields) {
     const auto* field = std::get_if<DisplayField>(&definition.element(number).content);
-    if (!field || !field->bound) continue;
     const int count =
         static_cast<int>(window.fieldAttrs[static_cast<std::size_t>(number - 1)].size());
     for (int k = 0; k < count; ++k) showText(FieldRef{&definition, number, k}, field->bound());

@@ -86,6 +86,9 @@ class Screens {
     int procedure = 0;
     // Display attribute of every field occurrence, by element index.
     std::vector<std::vector<std::uint8_t>> fieldAttrs;
+    // Element numbers of the fields bound to a variable, so that the redisplay after every
+    // capture line costs nothing on a screen without them.
+    std::vector<int> boundFields;
   };
 
   std::uint8_t windowAttribute(const ScreenDefinition& definition) const;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/line_reader.hpp"
 #include "line_file_fixture.hpp"
 
 namespace files::testing {
@@ -269,7 +270,7 @@ TEST_F(ReadNext, RefusedDosReadGivesNoLineAndItsNumber) {
 TEST_F(ReadNext, ARowCutShortByARefusedReadIsNotTaken) {
   // A refused read in the middle of a line must not leave its first part as the line: that
   // would turn "IBM ... 112 1/2" into a plausible wrong price.
-  ASSERT_TRUE(dos.writeFile("CAP.PRN", std::string(120, 'x') + "\r\n"));
+  ASSERT_TRUE(dos.writeFile("CAP.PRN", std::string(kReadAhead + 100, 'x') + "\r\n"));
   auto capture = bind("CAP.PRN");
   REWIND(capture->file);
   capture->setRecord(kBefore);

@@ -147,6 +147,19 @@ std::optional<std::uint32_t> FakeDos::read(Handle handle, std::span<std::byte> i
   return host_->read(handle, into);
 }
 
+std::optional<std::span<const std::byte>> FakeDos::readAt(Handle handle, std::uint32_t position,
+                                                          std::size_t wanted) {
+  switch (begin(CallKind::Read)) {
+    case Verdict::Failed:
+      return std::nullopt;
+    case Verdict::Ignored:
+      return std::span<const std::byte>{};
+    case Verdict::Forward:
+      break;
+  }
+  return host_->readAt(handle, position, wanted);
+}
+
 std::optional<std::uint32_t> FakeDos::write(Handle handle, std::span<const std::byte> bytes) {
   switch (begin(CallKind::Write)) {
     case Verdict::Failed:

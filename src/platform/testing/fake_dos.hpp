@@ -55,6 +55,9 @@ class FakeDos : public Dos {
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
   std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  // Counts and fails as a read.
+  std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
+                                                   std::size_t wanted) override;
   bool close(Handle handle) override;
 
   std::optional<std::string> fullPath(std::string_view name) override;
