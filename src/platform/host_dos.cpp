@@ -221,6 +221,24 @@ HostDos::Answer HostDos::deviceFault(const CriticalError& error) {
   return Answer::Fail;
 }
 
+HostDos::AfterFault HostDos::afterFault(int err, HostCall call, bool writing) {
+  if (err == EINTR) return AfterFault::Again;
+  const DosFault fault = faultOf(err, call);
+  if (!fault.critical) {
+    fail(fault.error);
+    return AfterFault::GiveUp;
+  }
+  switch (diskFault(fault.errorType, writing)) {
+    case Answer::Retry:
+      return AfterFault::Again;
+    case Answer::Ignore:
+      return AfterFault::Ignored;
+    case Answer::Fail:
+      break;
+  }
+  return AfterFault::GiveUp;
+}
+
 HostDos::Answer HostDos::diskFault(std::uint8_t errorType, bool writing) {
   CriticalError error;
   error.characterDevice = false;
@@ -435,16 +453,9 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
       continue;
     }
     if (n == 0) break;
-    const int err = errno;
-    if (err == EINTR) continue;
-    const DosFault fault = faultOf(err, HostCall::Read);
-    if (!fault.critical) {
-      fail(fault.error);
-      return false;
-    }
-    const Answer answer = diskFault(fault.errorType, false);
-    if (answer == Answer::Retry) continue;
-    if (answer == Answer::Fail) return false;
+    const AfterFault next = afterFault(errno, HostCall::Read, false);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::GiveUp) return false;
     break;  // Ignore: what was read stands
   }
   file.blockStart = blockStart;
@@ -539,16 +550,9 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
     ++systemCalls_;
     const ssize_t n = ::read(file.inFd, chunk, sizeof chunk);
     if (n < 0) {
-      const int err = errno;
-      if (err == EINTR) continue;
-      const DosFault fault = faultOf(err, HostCall::Read);
-      if (!fault.critical) {
-        fail(fault.error);
-        return std::nullopt;
-      }
-      const Answer answer = diskFault(fault.errorType, false);
-      if (answer == Answer::Retry) continue;
-      if (answer == Answer::Fail) return std::nullopt;
+      const AfterFault next = afterFault(errno, HostCall::Read, false);
+      if (next == AfterFault::Again) continue;
+      if (next == AfterFault::GiveUp) return std::nullopt;
       break;
     }
     if (n == 0) {
@@ -599,16 +603,9 @@ bool HostDos::reopenForWriting(OpenFile& file) {
       file.writeProtected = false;
       return true;
     }
-    const int err = errno;
-    if (err == EINTR) continue;
-    const DosFault fault = faultOf(err, HostCall::Write);
-    if (!fault.critical) {
-      fail(fault.error);
-      return false;
-    }
-    const Answer answer = diskFault(fault.errorType, true);
-    if (answer == Answer::Retry) continue;
-    if (answer == Answer::Ignore) succeed();
+    const AfterFault next = afterFault(errno, HostCall::Write, true);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::Ignored) succeed();
     return false;
   }
 }
@@ -622,16 +619,9 @@ std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
   for (;;) {
     ++systemCalls_;
     if (::ftruncate(file.outFd, static_cast<off_t>(file.position)) == 0) break;
-    const int err = errno;
-    if (err == EINTR) continue;
-    const DosFault fault = faultOf(err, HostCall::Write);
-    if (!fault.critical) {
-      fail(fault.error);
-      return std::nullopt;
-    }
-    const Answer answer = diskFault(fault.errorType, true);
-    if (answer == Answer::Retry) continue;
-    if (answer == Answer::Fail) return std::nullopt;
+    const AfterFault next = afterFault(errno, HostCall::Write, true);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::GiveUp) return std::nullopt;
     break;
   }
   changed(file.id);
@@ -671,16 +661,10 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     }
     if (n == 0) break;
     const int err = errno;
-    if (err == EINTR) continue;
-    const DosFault fault = faultOf(err, HostCall::Write);
-    if (fault.shortWrite) break;
-    if (!fault.critical) {
-      fail(fault.error);
-      return std::nullopt;
-    }
-    const Answer answer = diskFault(fault.errorType, true);
-    if (answer == Answer::Retry) continue;
-    if (answer == Answer::Fail) return std::nullopt;
+    if (err != EINTR && faultOf(err, HostCall::Write).shortWrite) break;
+    const AfterFault next = afterFault(err, HostCall::Write, true);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::GiveUp) return std::nullopt;
     done = bytes.size();  // Ignore: DOS reports the write as done
   }
   succeed();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/dos.hpp"
+#include "platform/dos_faults.hpp"
 #include "platform/dos_names.hpp"
 #include "platform/memory_pool.hpp"
 
@@ -95,6 +96,10 @@ class HostDos : public Dos {
  private:
   struct OpenFile;
   enum class Answer : std::uint8_t { Retry, Ignore, Fail };
+  // After a system call failed: try it again (interrupted, or Retry), give up with the DOS
+  // error set, or go on as if it had worked (Ignore).
+  enum class AfterFault : std::uint8_t { Again, GiveUp, Ignored };
+  AfterFault afterFault(int err, HostCall call, bool writing);
 
   ResolvedName resolve(std::string_view name);
   std::optional<Handle> openName(std::string_view name, Access access, bool creating);
