@@ -941,17 +941,7 @@ std::optional<std::string> HostDos::environment(std::string_view name) const {
 }
 
 std::string HostDos::commandTail() const {
-  std::string tail;
-  for (const auto& argument : arguments_) {
-    if (!tail.empty()) tail += ' ';
-    // Quoted, an argument with a blank, comma or tab stays one item on the DOS command line.
-    if (argument.find_first_of(" ,\t") != std::string::npos) {
-      tail += '"' + argument + '"';
-    } else {
-      tail += argument;
-    }
-  }
-  return tail;
+  return commandTailOf(arguments_);
 }
 
 DosDateTime HostDos::now() const {

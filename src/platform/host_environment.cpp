@@ -18,4 +18,17 @@ std::string dosPathList(std::string_view hostPath) {
   return out;
 }
 
+std::string commandTailOf(const std::vector<std::string>& arguments) {
+  std::string tail;
+  for (const auto& argument : arguments) {
+    if (!tail.empty()) tail += ' ';
+    if (argument.find_first_of(" ,\t") != std::string::npos) {
+      tail += '"' + argument + '"';
+    } else {
+      tail += argument;
+    }
+  }
+  return tail;
+}
+
 }  // namespace platform

@@ -4,11 +4,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // "/usr/bin:bin:" becomes "C:\usr\bin;bin;": absolute entries are on drive C:, whose root is
 // the host root; relative entries stay relative; empty entries stay empty.
 std::string dosPathList(std::string_view hostPath);
+
+// The command tail DOS would have seen: the arguments joined by blanks, each one that holds a
+// blank, comma or tab in double quotes, so that it stays one item.
+std::string commandTailOf(const std::vector<std::string>& arguments);
 
 }  // namespace platform

@@ -11,8 +11,8 @@
 #include "help/help_file.hpp"
 #include "help/help_window.hpp"
 #include "platform/host_dos.hpp"
+#include "platform/host_environment.hpp"
 #include "platform/host_pc.hpp"
-#include "platform/process_end.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
 
@@ -43,16 +43,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
   // The switches are read from the command tail, and one of them sizes the memory pool.
+  const auto switches = failures::parseSwitches(platform::commandTailOf(arguments));
   platform::HostDosOptions dosOptions;
   dosOptions.arguments = arguments;
-  const auto switches = failures::parseSwitches(platform::HostDos(dosOptions).commandTail());
   dosOptions.poolBytes = switches.poolKilobytes * 1024;
   platform::HostDos dos(dosOptions);
   if (auto refusal = failures::startupRefusal(dos)) failures::refuse(dos, *refusal);
-
-  const bool breakChecking = dos.breakChecking();
-  dos.setBreakChecking(false);
-  platform::addEndHandler([&dos, breakChecking] { dos.setBreakChecking(breakChecking); });
 
   std::unique_ptr<platform::Pc> pc = platform::makeHostPc(pcOptions(switches));
   files::FileContext files(dos);
