@@ -1,0 +1,113 @@
+// The fatal halt of a headless run on the real DOS services, in a child process: the program's
+// parts put together as the program does, with all but a few bytes of the memory pool taken
+// after the start-up checks passed (no command-line switch can shrink the pool below what a
+// run needs). The child must end with status 255 and the four report lines on standard error;
+// the dump file in the current folder gets the report after what it held, the capture keeps its
+// bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "failures/failure_handlers.hpp"
+#include "failures/startup_checks.hpp"
+#include "files/file_context.hpp"
+#include "help/help_file.hpp"
+#include "platform/headless_pc.hpp"
+#include "platform/host_dos.hpp"
+#include "run/main_procedure.hpp"
+#include "screen/screens.hpp"
+
+namespace run::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCapture =
+    "session\r\n"
+    "          CLOSE     OPEN      HIGH      LOW       LAST\r\n"
+    "ABC       12.345\r\n";
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program headless in `folder` with only `leftBytes` of its pool free; never returns.
+[[noreturn]] void runStarved(const fs::path& folder, std::size_t leftBytes) {
+  platform::HostDosOptions options;
+  options.hostCurrentDirectory = folder.string();
+  options.poolBytes = 64 * 1024;
+  platform::HostDos dos(options);
+  if (failures::startupRefusal(dos)) std::_Exit(3);  // not the halt under test
+  while (dos.largestFreeBlock() > leftBytes) {
+    const std::size_t take = std::max<std::size_t>(dos.largestFreeBlock() - leftBytes, 1);
+    if (!dos.allocate(take)) break;
+  }
+
+  platform::HeadlessPc pc;
+  files::FileContext fileContext(dos);
+  screen::Screens screens(pc, dos);
+  help::HelpFile helpFile(dos);
+  failures::FailureContext context{
+      .dos = dos,
+      .screens = screens,
+      .openFiles = [&fileContext] { return fileContext.openFiles(); },
+      .closeFiles = [&fileContext] { fileContext.closeAll(); },
+  };
+  const auto handlers = failures::installFailureHandlers(context);
+  screens.prepareDisplay();
+  {
+    ProgramData data(fileContext, screens, helpFile);
+    mainProcedure(data);
+  }
+  fileContext.closeAll();
+  screens.endOfProgram();
+  dos.terminate(4);  // a normal end is not what this test wants either
+}
+
+class HostHalt : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("quotewell-halt-" + std::to_string(std::random_device{}()) +
+                                     "-" + std::to_string(GetParam()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "DJNR.PRN", std::ios::binary) << kCapture;
+    std::ofstream(folder_ / "QUOTEWELL.DMP", std::ios::binary) << "earlier dump\r\n";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path folder_;
+};
+
+TEST_P(HostHalt, EndsWithTheReportOnStandardErrorAndInTheDump) {
+  const std::string report =
+      "Quotewell v[0-9.]+ [ 0-9]+/[0-9]{2}/[0-9]{2} [ 0-9]+:[0-9]{2} [AP]M\n"
+      "\n"
+      "ERROR CODE:8 INSUFFICIENT MEMORY\n"
+      "DOS ERROR :[0-9]+ [A-Z ]*\n$";
+  EXPECT_EXIT(runStarved(folder_, GetParam()), ::testing::ExitedWithCode(255), "^" + report);
+
+  EXPECT_EQ(contents(folder_ / "DJNR.PRN"), kCapture);
+  const std::string dump = contents(folder_ / "QUOTEWELL.DMP");
+  ASSERT_TRUE(dump.starts_with("earlier dump\r\n")) << dump;
+  EXPECT_NE(dump.find("\r\n\r\nERROR CODE:8 INSUFFICIENT MEMORY\r\nDOS ERROR :", 14),
+            std::string::npos)
+      << dump;
+  EXPECT_TRUE(dump.substr(14).starts_with("Quotewell v")) << dump;
+  // Each of these pools runs out before the start-up empties the price file.
+  EXPECT_FALSE(fs::exists(folder_ / "D"));
+}
+
+// Nothing left, or some small blocks' worth: the halt comes at different allocations of the
+// start-up. (A pool that holds the start-up's blocks also holds a line read's buffer, so a halt
+// at the first read of the capture is not to be had this way.)
+INSTANTIATE_TEST_SUITE_P(Left, HostHalt, ::testing::Values(0, 800, 1600));
+
+}  // namespace
+}  // namespace run::testing
