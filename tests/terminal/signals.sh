@@ -1,8 +1,8 @@
 #!/bin/bash
 # Signals and lost outputs during a run that reads its capture slowly through a FIFO.
 #
-#   SIGTERM, SIGHUP, SIGQUIT   status 128 + signal (143, 129, 131), through the one end: files
-#                              flushed and closed, terminal restored
+#   SIGTERM, SIGHUP, SIGQUIT,  status 128 + signal (143, 129, 131, 141), through the one end:
+#   SIGPIPE                    files flushed and closed, terminal restored
 #   the terminal closes        (tmux kills the window: SIGHUP and a hung-up terminal) status 129
 #   SIGSEGV (a crash)          the shell sees 139; the terminal is still given back
 #   standard output closed     runs headless: converts everything, status 255; SIGTERM gives 143
@@ -96,7 +96,7 @@ start_run() {  # start_run ROWS: writer, a mark on the screen, the program, thre
 tt_start_shell TERM=xterm-256color LANG=C.UTF-8
 
 # The ending signals: each ends at the next refresh with 128 + its number.
-for case in TERM:143 HUP:129 QUIT:131; do
+for case in TERM:143 HUP:129 QUIT:131 PIPE:141; do
   signal=${case%%:*}
   start_run 400
   pid=$(tt_child_pid)
