@@ -109,12 +109,13 @@ mkdir -p "$work/idle"
 printf 'nothing\r\nto convert\r\n' >"$work/idle/DJNR.PRN"
 tm new-session -d -x 80 -y 25 -s idle -c "$work/idle" \
   env -i PATH="$PATH" HOME="$work/idle" TERM=xterm-256color LANG=C.UTF-8 "$program"
-pid=$(tm list-panes -t idle -F '#{pane_pid}')
+pid=$(tm list-panes -t idle -F '#{pane_pid}')  # env has exec'd the program itself
 for ((i = 0; i < 500; i++)); do
   tm capture-pane -p -t idle | grep -qF 'No stocks found' && break
   sleep 0.01
 done
 tm capture-pane -p -t idle | grep -qF 'No stocks found' || { echo "no end message" >&2; exit 1; }
+[ "$(cat "/proc/$pid/comm")" = quotewell ] || { echo "pane process $pid is not the program" >&2; exit 1; }
 sleep 1  # let the first frame and the start-up settle
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 before=$(cpu_ticks)
