@@ -1,3 +1,4 @@
+#!/bin/bash
 # The checks before the run, headless: how many command-line items the program takes, what it
 # says when there are too many, and what the memory switch X= can and cannot do.
 #
