@@ -13,7 +13,7 @@ namespace platform {
 std::string dosPathList(std::string_view hostPath);
 
 // The command tail DOS would have seen: the arguments joined by blanks, each one that holds a
-// blank, comma or tab in double quotes, so that it stays one item.
+// blank, comma or tab (or nothing) in double quotes, so that it stays one item.
 std::string commandTailOf(const std::vector<std::string>& arguments);
 
 }  // namespace platform

@@ -15,3 +15,16 @@ TEST(DosPathList, HostFoldersBecomeDosEntries) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(CommandTailOf, EveryArgumentStaysOneItem) {
+  EXPECT_EQ(commandTailOf({}), "");
+  EXPECT_EQ(commandTailOf({"B=5", "/S"}), "B=5 /S");
+  EXPECT_EQ(commandTailOf({"a b", "c,d", "e\tf"}), "\"a b\" \"c,d\" \"e\tf\"");
+  EXPECT_EQ(commandTailOf({"", "x"}), "\"\" x");  // an empty argument is still typed
+}
+
+}  // namespace
+}  // namespace platform
