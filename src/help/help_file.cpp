@@ -265,7 +265,7 @@ std::optional<Page> HelpFile::readPage(std::string_view topic) {
   const std::span<const std::uint8_t> blocks = std::span(body).subspan(linkBytes);
   auto blockA = decodeBlock(format_, blocks.first(storedA), kMaxBlockA);
   auto blockB = decodeBlock(format_, blocks.subspan(storedA, storedB), kMaxBlockB);
-  const auto cells = static_cast<std::size_t>(page.height * page.width);
+  const auto cells = static_cast<std::size_t>(page.height) * static_cast<std::size_t>(page.width);
   if (!blockA || !blockB || blockA->size() < 2 * cells || blockB->size() < cells)
     return std::nullopt;
   page.blockA = std::move(*blockA);

@@ -118,7 +118,9 @@ class HelpWindow {
     saved_.take(video_, 1, 1, platform::kRows, platform::kColumns);
     for (int r = 0; r < page->height; ++r)
       for (int c = 0; c < page->width; ++c)
-        video_.at(top + r, left + c) = cells[static_cast<std::size_t>(r * page->width + c)];
+        video_.at(top + r, left + c) =
+            cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(page->width) +
+                  static_cast<std::size_t>(c)];
     screens_.pc().refresh();
 
     linkCount_ = page->linkCount;

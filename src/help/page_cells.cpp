@@ -21,7 +21,7 @@ std::uint8_t reverseAttribute(std::uint8_t attr) {
 
 std::vector<platform::Cell> buildCells(const Page& page, int top, int left,
                                        const platform::VideoMemory& video, bool monochrome) {
-  const auto cells = static_cast<std::size_t>(page.height * page.width);
+  const auto cells = static_cast<std::size_t>(page.height) * static_cast<std::size_t>(page.width);
   std::vector<platform::Cell> out;
   out.reserve(cells);
   for (std::size_t i = 0; i < cells; ++i) {

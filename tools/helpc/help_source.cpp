@@ -288,7 +288,9 @@ void addDropShadow(SourcePage& page, std::uint8_t attr) {
   for (int r = 0; r <= page.height; ++r)
     for (int c = 0; c <= page.width; ++c) {
       if (r < page.height && c < page.width)
-        cells.push_back(page.cells[static_cast<std::size_t>(r * page.width + c)]);
+        cells.push_back(
+            page.cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(page.width) +
+                       static_cast<std::size_t>(c)]);
       else
         cells.push_back((r == 0 && c == page.width) || (r == page.height && c == 0) ? clear
                                                                                     : shadow);
