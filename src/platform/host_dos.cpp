@@ -117,6 +117,7 @@ struct HostDos::OpenFile {
   bool canWrite() const { return access != Access::ReadOnly; }
 };
 
+// cppcheck-suppress passedByValue ; taken by value to move its strings and list out of it
 HostDos::HostDos(HostDosOptions options)
     : hostCwd_(std::move(options.hostCurrentDirectory)),
       arguments_(std::move(options.arguments)),

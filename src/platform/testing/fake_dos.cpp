@@ -24,12 +24,9 @@ FakeDos::FakeDos(std::size_t poolBytes) : FakeDos(makeTemporaryDirectory(), pool
 }
 
 FakeDos::FakeDos(std::string hostDirectory, std::size_t poolBytes)
-    : directory_(std::move(hostDirectory)) {
-  HostDosOptions options;
-  options.hostCurrentDirectory = directory_;
-  options.poolBytes = poolBytes;
-  host_ = std::make_unique<HostDos>(std::move(options));
-}
+    : directory_(std::move(hostDirectory)),
+      host_(std::make_unique<HostDos>(HostDosOptions{
+          .hostCurrentDirectory = directory_, .poolBytes = poolBytes, .arguments = {}})) {}
 
 FakeDos::~FakeDos() {
   host_.reset();

@@ -46,7 +46,7 @@ class FakeDos : public Dos {
   int calls(CallKind kind) const;     // calls of that kind since construction
 
   void setVersion(DosVersion version) { version_ = version; }
-  void setNow(DosDateTime now) { now_ = now; }
+  void setNow(const DosDateTime& now) { now_ = now; }
   void setEnvironment(std::string name, std::optional<std::string> value);  // nullopt: unset
   void setCommandTail(std::string tail) { commandTail_ = std::move(tail); }
 
