@@ -116,6 +116,7 @@ void setCrashRestore(const std::string& bytes) {
   static bool installed = false;
   restoreLength = 0;
   const std::size_t length = std::min(bytes.size(), kRestoreCapacity);
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): raw bytes for write(2), not a string
   std::memcpy(restoreBytes, bytes.data(), length);
   restoreLength = static_cast<std::sig_atomic_t>(length);
   if (installed) return;

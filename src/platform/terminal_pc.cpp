@@ -44,6 +44,7 @@ constexpr auto kEscapeDelay = milliseconds(25);    // a lone Esc is a key after 
 // A terminfo string, or empty when the terminal has none.
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr gives (char*)-1 for a non-string name
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
@@ -339,6 +340,7 @@ void TerminalPc::render() {
   const auto& cells = video_.cells();
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < columns; ++x) {
+      // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): y < 25 and x < 80, no overflow
       const std::size_t i = static_cast<std::size_t>(y * kColumns + x);
       const Cell wanted = signalOn_ ? cells[i] : Cell{' ', 0x07};
       if (shadowValid_ && shadow_[i] == wanted) continue;
