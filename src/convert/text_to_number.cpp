@@ -1,6 +1,7 @@
 #include "convert/text_to_number.hpp"
 
 #include <charconv>
+#include <cstdint>
 
 #include "convert/text.hpp"
 
@@ -38,6 +39,30 @@ std::size_t numberLength(std::string_view s) {
   return i;
 }
 
+// The number of a text that numberLength has accepted, when it is short and has no exponent:
+// its digits as an integer below 2^53 divided by a power of ten up to 10^22 are both exact
+// doubles, so the one correctly rounded division gives the double nearest to the number.
+std::optional<double> shortDecimal(std::string_view s) {
+  constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = s.front() == '-';
+  if (s.front() == '+' || s.front() == '-') s.remove_prefix(1);
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int afterPoint = -1;  // digits after the point, -1 before it
+  for (const char c : s) {
+    if (c == '.') {
+      afterPoint = 0;
+      continue;
+    }
+    if (!isDigit(c) || ++digits > 15) return std::nullopt;  // an exponent, or too long
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    if (afterPoint >= 0) ++afterPoint;
+  }
+  const double value = static_cast<double>(mantissa) / kPowers[afterPoint < 0 ? 0 : afterPoint];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) {
@@ -47,6 +72,7 @@ std::optional<double> parseNumber(std::string_view text) {
   text = trimRight(text.substr(first));
   if (text.back() == 'E' || text.back() == 'e') return std::nullopt;
   if (numberLength(text) != text.size()) return std::nullopt;
+  if (const auto value = shortDecimal(text)) return value;
 
   // from_chars takes no '+', and neither the locale nor errno plays any part in it.
   std::string_view digits = text;

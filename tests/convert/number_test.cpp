@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "convert/decimal.hpp"
@@ -37,6 +39,26 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreCase{"1ex", 0}, StoreCase{"\t5", 0}, StoreCase{"e5", 0},
                       StoreCase{"123456789.5", 23456789500}, StoreCase{"1e999", 0},
                       StoreCase{"0.0005", 1}, StoreCase{"-0.0005", -1}));
+
+TEST(TextToNumber, GivesTheDoubleNearestToTheNumberItSpells) {
+  // Short decimals take a quicker path than long ones and exponents; both must give exactly
+  // the double that from_chars, a correctly rounding reader, gives.
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    std::string digits = std::to_string(state >> (state % 40));
+    digits = digits.substr(0, 1 + (state >> 8) % 17);
+    const std::size_t point = (state >> 16) % (digits.size() + 2);
+    if (point <= digits.size()) digits.insert(point, ".");
+    if (digits == ".") continue;
+    if ((state >> 24) % 2) digits.insert(0, "-");
+    double expected = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+    const auto got = parseNumber(digits);
+    ASSERT_TRUE(got.has_value()) << digits;
+    ASSERT_EQ(*got, expected) << digits;
+  }
+}
 
 TEST(TextToNumber, OnlyTheFirst32CharactersCount) {
   const std::string longNumber = std::string(31, ' ') + "7" + "8";  // the 8 is the 33rd
