@@ -263,7 +263,7 @@ TEST(HelpFile, MalformedPagesAreNotRead) {
       {"link records past the end", plainRecord(2, 2, 0, 0, 200, placedLink, cells2x2A, cells2x2B),
        false},
       {"block A too short", plainRecord(2, 2, 0, 0, 0, "", "abcd\x07", cells2x2B), false},
-      {"block B too short", plainRecord(2, 2, 0, 0, 0, "", cells2x2A, "\0\0\0"), false},
+      {"block B too short", plainRecord(2, 2, 0, 0, 0, "", cells2x2A, std::string(3, '\0')), false},
       {"fixed place off the display", plainRecord(2, 2, 0x80 | 25, 1, 0, "", cells2x2A, cells2x2B),
        false},
       {"fixed place in row 0", plainRecord(2, 2, 0x80, 1, 0, "", cells2x2A, cells2x2B), false},
