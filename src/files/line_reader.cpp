@@ -28,6 +28,7 @@ struct PlainLine {
 // The usual line: its bytes all in view, ended by LF or CR LF, with no other CR and no Ctrl-Z.
 // Nothing when the line needs the general reading.
 std::optional<PlainLine> plainLine(std::span<const std::byte> view, std::size_t width) {
+  if (view.empty()) return std::nullopt;
   const auto* begin = reinterpret_cast<const unsigned char*>(view.data());
   const auto* lf = static_cast<const unsigned char*>(std::memchr(begin, kLf, view.size()));
   if (!lf) return std::nullopt;
@@ -129,8 +130,8 @@ void fillRecord(std::span<const std::byte> line, std::span<char> record) {
   const std::size_t length = record.size();
   char* const out = record.data();
   const std::size_t direct = std::min(line.size(), length);
-  if (!std::memchr(line.data(), kTab, direct)) {
-    std::memcpy(out, line.data(), direct);
+  if (direct == 0 || !std::memchr(line.data(), kTab, direct)) {
+    if (direct > 0) std::memcpy(out, line.data(), direct);
     std::memset(out + direct, ' ', length - direct);
     return;
   }
