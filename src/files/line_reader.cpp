@@ -1,7 +1,12 @@
 #include "files/line_reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace files {
 namespace {
@@ -21,23 +26,80 @@ bool isEndOfData(std::span<const std::byte> bytes) {
 }
 
 struct PlainLine {
-  std::size_t length;  // of its text
-  std::size_t end;     // where its LF stands
+  std::size_t length;    // of its text
+  std::size_t end;       // where its LF stands
+  std::size_t firstTab;  // where its first tab stands; `length` when it has none
 };
+
+// One pass over the bytes up to the first LF: where the LF is, and the first CR, Ctrl-Z and
+// tab before it. Sixteen bytes at a time where the processor has SSE2.
+struct LineScan {
+  std::size_t lf;        // the view's size when no LF is in view
+  std::size_t special;   // first CR or Ctrl-Z before the LF, else `lf`
+  std::size_t firstTab;  // first tab before the LF, else `lf`
+};
+
+LineScan scanLine(const unsigned char* bytes, std::size_t size) {
+  std::size_t special = size;
+  std::size_t firstTab = size;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lfs = _mm_set1_epi8(static_cast<char>(kLf));
+  const __m128i crs = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i ctrlZs = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  const __m128i tabs = _mm_set1_epi8(kTab);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)));
+    auto specialMask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, crs), _mm_cmpeq_epi8(chunk, ctrlZs))));
+    auto tabMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, tabs)));
+    if (lfMask != 0) {
+      const unsigned before = (lfMask & -lfMask) - 1;  // the bits below the first LF
+      specialMask &= before;
+      tabMask &= before;
+    }
+    if (special == size && specialMask != 0)
+      special = i + static_cast<std::size_t>(std::countr_zero(specialMask));
+    if (firstTab == size && tabMask != 0)
+      firstTab = i + static_cast<std::size_t>(std::countr_zero(tabMask));
+    if (lfMask != 0) {
+      const std::size_t lf = i + static_cast<std::size_t>(std::countr_zero(lfMask));
+      return {lf, std::min(special, lf), std::min(firstTab, lf)};
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    const unsigned char byte = bytes[i];
+    if (byte == kLf) return {i, std::min(special, i), std::min(firstTab, i)};
+    if ((byte == kCr || byte == kCtrlZ) && special == size) special = i;
+    if (byte == static_cast<unsigned char>(kTab) && firstTab == size) firstTab = i;
+  }
+  return {size, special, firstTab};
+}
 
 // The usual line: its bytes all in view, ended by LF or CR LF, with no other CR and no Ctrl-Z.
 // Nothing when the line needs the general reading.
 std::optional<PlainLine> plainLine(std::span<const std::byte> view, std::size_t width) {
-  if (view.empty()) return std::nullopt;
   const auto* begin = reinterpret_cast<const unsigned char*>(view.data());
-  const auto* lf = static_cast<const unsigned char*>(std::memchr(begin, kLf, view.size()));
-  if (!lf) return std::nullopt;
-  const std::size_t end = static_cast<std::size_t>(lf - begin);
-  std::size_t length = end;
+  const LineScan scan = scanLine(begin, view.size());
+  if (scan.lf == view.size()) return std::nullopt;
+  std::size_t length = scan.lf;
   if (length > 0 && begin[length - 1] == kCr) --length;
-  if (length > width || std::memchr(begin, kCr, length) || std::memchr(begin, kCtrlZ, length))
-    return std::nullopt;
-  return PlainLine{length, end};
+  if (length > width || scan.special < length) return std::nullopt;
+  return PlainLine{length, scan.lf, std::min(scan.firstTab, length)};
+}
+
+// The record from a line whose first tab (if any) is known.
+void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::span<char> record) {
+  const std::size_t direct = std::min(line.size(), record.size());
+  if (firstTab < direct) {
+    fillRecord(line, record);
+    return;
+  }
+  char* const out = record.data();
+  if (direct > 0) std::memcpy(out, line.data(), direct);
+  std::memset(out + direct, ' ', record.size() - direct);
 }
 
 }  // namespace
@@ -59,7 +121,7 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
 
   if (const auto plain = plainLine(*view, work.size())) {
     const std::size_t lineEnd = plain->end;
-    fillRecord(view->first(plain->length), record);
+    fillRecordFrom(view->first(plain->length), plain->firstTab, record);
     result.found = true;
     result.consumed = lineEnd + 1;
     result.endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))
