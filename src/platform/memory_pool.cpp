@@ -30,6 +30,9 @@ struct MemoryPool::Impl {
   std::size_t requested = 0;
   std::size_t arena = 0;  // usable bytes, a multiple of kAlign
   std::byte* base = nullptr;
+  // No free block starts below this offset, so first fit may begin its walk here; it is the
+  // arena's size when nothing is free.
+  std::size_t lowestFree = 0;
 
   Header* at(std::size_t offset) const { return reinterpret_cast<Header*>(base + offset); }
   std::size_t offsetOf(const Header* h) const {
@@ -41,6 +44,11 @@ struct MemoryPool::Impl {
   }
   Header* prev(Header* h) const {
     return h->prevSize == 0 ? nullptr : at(offsetOf(h) - h->prevSize);
+  }
+  std::size_t nextFreeAfter(Header* h) const {
+    for (Header* n = next(h); n; n = next(n))
+      if (!n->used) return offsetOf(n);
+    return arena;
   }
   void setSize(Header* h, std::size_t size) {
     h->size = size;
@@ -63,9 +71,9 @@ MemoryPool::~MemoryPool() {
 }
 
 std::byte* MemoryPool::allocate(std::size_t bytes) {
-  if (impl_->arena == 0 || bytes > impl_->arena) return nullptr;
+  if (impl_->lowestFree >= impl_->arena || bytes > impl_->arena) return nullptr;
   const std::size_t need = kHeader + std::max(kAlign, roundUp(bytes));
-  for (Header* h = impl_->at(0); h; h = impl_->next(h)) {
+  for (Header* h = impl_->at(impl_->lowestFree); h; h = impl_->next(h)) {
     if (h->used || h->size < need) continue;
     if (h->size - need >= kMinBlock) {
       const std::size_t rest = h->size - need;
@@ -75,6 +83,7 @@ std::byte* MemoryPool::allocate(std::size_t bytes) {
       if (Header* after = impl_->next(tail)) after->prevSize = rest;
     }
     h->used = true;
+    if (impl_->offsetOf(h) == impl_->lowestFree) impl_->lowestFree = impl_->nextFreeAfter(h);
     return reinterpret_cast<std::byte*>(h) + kHeader;
   }
   return nullptr;
@@ -86,7 +95,11 @@ void MemoryPool::release(std::byte* block) {
   if (!h->used) return;  // released twice: nothing to do
   h->used = false;
   if (Header* n = impl_->next(h); n && !n->used) impl_->setSize(h, h->size + n->size);
-  if (Header* p = impl_->prev(h); p && !p->used) impl_->setSize(p, p->size + h->size);
+  if (Header* p = impl_->prev(h); p && !p->used) {
+    impl_->setSize(p, p->size + h->size);
+    h = p;
+  }
+  impl_->lowestFree = std::min(impl_->lowestFree, impl_->offsetOf(h));
 }
 
 std::size_t MemoryPool::size() const {

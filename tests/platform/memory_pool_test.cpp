@@ -61,6 +61,34 @@ TEST(MemoryPool, FragmentationLimitsTheLargestBlockAndReleaseCoalesces) {
   EXPECT_EQ(big, blocks[0]);  // first fit: the lowest hole that is large enough
 }
 
+TEST(MemoryPool, FirstFitSeesEveryHoleWhateverTheOrderOfReleases) {
+  MemoryPool pool(16 * 1024);
+  std::byte* a = pool.allocate(256);
+  std::byte* b = pool.allocate(256);
+  std::byte* c = pool.allocate(256);
+  ASSERT_TRUE(a && b && c);
+
+  // A hole above a lower one that opens later.
+  pool.release(b);
+  pool.release(a);
+  EXPECT_EQ(pool.allocate(512), a);  // the two holes joined
+  pool.release(a);
+
+  // A request too big for the low hole is served above it; the hole still serves the next.
+  std::byte* big = pool.allocate(1024);
+  EXPECT_GT(big, c);
+  EXPECT_EQ(pool.allocate(100), a);
+  std::byte* second = pool.allocate(100);  // from what is left of the hole
+  EXPECT_TRUE(second > a && second < c);
+
+  // Filled to the last byte, then one block freed: exactly that block is found.
+  while (pool.allocate(16)) {
+  }
+  pool.release(c);
+  EXPECT_EQ(pool.allocate(256), c);
+  EXPECT_EQ(pool.allocate(16), nullptr);
+}
+
 TEST(MemoryPool, ReleasingNullOrTwiceChangesNothing) {
   MemoryPool pool(4096);
   std::byte* a = pool.allocate(64);
