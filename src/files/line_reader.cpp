@@ -90,14 +90,41 @@ std::optional<PlainLine> plainLine(std::span<const std::byte> view, std::size_t 
   return PlainLine{length, scan.lf, std::min(scan.firstTab, length)};
 }
 
-// The record from a line whose first tab (if any) is known.
-void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::span<char> record) {
+#if defined(__SSE2__)
+// Sixteen record bytes from `source`: those below column `length` (0-based `at` onwards)
+// copied, the rest blanks. No branch on the line's length, which changes from line to line.
+void blendLane(const std::byte* source, std::size_t at, std::size_t length, char* out) {
+  const __m128i columns = _mm_add_epi8(
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+      _mm_set1_epi8(static_cast<char>(at)));
+  const __m128i keep = _mm_cmplt_epi8(columns, _mm_set1_epi8(static_cast<char>(length)));
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+  const __m128i blanks = _mm_set1_epi8(' ');
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                   _mm_or_si128(_mm_and_si128(keep, bytes), _mm_andnot_si128(keep, blanks)));
+}
+#endif
+
+// The record from a line whose first tab (if any) is known. `readable` bytes from the line's
+// start may be looked at, the line and whatever follows it in view.
+void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::size_t readable,
+                    std::span<char> record) {
   const std::size_t direct = std::min(line.size(), record.size());
   if (firstTab < direct) {
     fillRecord(line, record);
     return;
   }
   char* const out = record.data();
+#if defined(__SSE2__)
+  // Columns count in signed bytes here, so records of up to 127 characters.
+  if (record.size() >= 16 && record.size() <= 127 && readable >= record.size()) {
+    std::size_t at = 0;
+    for (; at + 16 <= record.size(); at += 16) blendLane(line.data(), at, direct, out);
+    if (at < record.size()) blendLane(line.data(), record.size() - 16, direct, out);
+    return;
+  }
+#endif
+  (void)readable;
   if (direct > 0) std::memcpy(out, line.data(), direct);
   std::memset(out + direct, ' ', record.size() - direct);
 }
@@ -121,7 +148,7 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
 
   if (const auto plain = plainLine(*view, work.size())) {
     const std::size_t lineEnd = plain->end;
-    fillRecordFrom(view->first(plain->length), plain->firstTab, record);
+    fillRecordFrom(view->first(plain->length), plain->firstTab, view->size(), record);
     result.found = true;
     result.consumed = lineEnd + 1;
     result.endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))

@@ -7,7 +7,6 @@
 namespace platform {
 namespace {
 
-volatile std::sig_atomic_t breakFlag = 0;
 int suspensions = 0;
 
 BreakHandler& handler() {
@@ -16,6 +15,12 @@ BreakHandler& handler() {
 }
 
 }  // namespace
+
+namespace detail {
+volatile std::sig_atomic_t breakFlag = 0;
+}  // namespace detail
+
+using detail::breakFlag;
 
 void raiseBreak() { breakFlag = 1; }
 
@@ -27,7 +32,7 @@ bool takeBreak() {
   return was;
 }
 
-void actOnBreak() {
+void detail::actOnPendingBreak() {
   if (suspensions > 0 || !breakPending()) return;
   takeBreak();
   if (handler()) handler()();

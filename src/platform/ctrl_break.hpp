@@ -3,14 +3,25 @@
 // actOnBreak(), which clears the flag and runs the installed handler (the stop window).
 #pragma once
 
+#include <csignal>
 #include <functional>
 
 namespace platform {
 
-void raiseBreak();          // safe to call from a signal handler
+namespace detail {
+extern volatile std::sig_atomic_t breakFlag;
+void actOnPendingBreak();
+}  // namespace detail
+
+void raiseBreak();  // safe to call from a signal handler
 bool breakPending();
-bool takeBreak();           // clears the flag; true when it was set
-void actOnBreak();          // takeBreak() and, when it was set, the handler
+bool takeBreak();  // clears the flag; true when it was set
+
+// takeBreak() and, when it was set, the handler. Every decision of the program calls this, so
+// the test of the flag is inline and only a pending break costs a call.
+inline void actOnBreak() {
+  if (detail::breakFlag != 0) detail::actOnPendingBreak();
+}
 
 using BreakHandler = std::function<void()>;
 BreakHandler setBreakHandler(BreakHandler handler);  // gives back the previous one

@@ -93,6 +93,8 @@ struct HostDos::OpenFile {
   std::size_t blockLength = 0;
   std::uint64_t blockGeneration = 0;
   bool blockValid = false;
+  // The file's entry in the generation table, looked up once: a read compares it every time.
+  const std::uint64_t* currentGeneration = nullptr;
 
   // Plain files written: the bytes [pendingStart, pendingStart + pending.size()) are still to
   // be written; pendingSince is when the first of them came.
@@ -461,7 +463,8 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
   }
   file.blockStart = blockStart;
   file.blockLength = length;
-  file.blockGeneration = generation(file.id);
+  if (!file.currentGeneration) file.currentGeneration = &generations_[{file.id.device, file.id.inode}];
+  file.blockGeneration = *file.currentGeneration;
   file.blockValid = true;
   return true;
 }
@@ -469,7 +472,7 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
 std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
   const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
   const bool held =
-      file.blockValid && file.blockStart == start && file.blockGeneration == generation(file.id);
+      file.blockValid && file.blockStart == start && file.blockGeneration == *file.currentGeneration;
   // A short block marks where the file ended when it was read; reading at or past that place
   // asks the file again, in case it has grown since.
   const bool pastEnd = held && file.position >= start + file.blockLength;
