@@ -1,6 +1,7 @@
 #include "files/line_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -35,47 +36,46 @@ struct PlainLine {
 // tab before it. Sixteen bytes at a time where the processor has SSE2.
 struct LineScan {
   std::size_t lf;        // the view's size when no LF is in view
-  std::size_t special;   // first CR or Ctrl-Z before the LF, else `lf`
-  std::size_t firstTab;  // first tab before the LF, else `lf`
+  std::size_t special;   // first CR or Ctrl-Z before the LF, else at least `lf`
+  std::size_t firstTab;  // first tab before the LF, else at least `lf`
 };
 
+// Notes a control byte at `at`; true when it is the LF that ends the line.
+bool noteControl(unsigned char byte, std::size_t at, LineScan& scan) {
+  if (byte == kLf) return true;
+  if ((byte == kCr || byte == kCtrlZ) && scan.special > at) scan.special = at;
+  if (byte == static_cast<unsigned char>(kTab) && scan.firstTab > at) scan.firstTab = at;
+  return false;
+}
+
 LineScan scanLine(const unsigned char* bytes, std::size_t size) {
-  std::size_t special = size;
-  std::size_t firstTab = size;
+  LineScan scan{size, size, size};
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i lfs = _mm_set1_epi8(static_cast<char>(kLf));
-  const __m128i crs = _mm_set1_epi8(static_cast<char>(kCr));
-  const __m128i ctrlZs = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  const __m128i tabs = _mm_set1_epi8(kTab);
+  // LF, CR, tab and Ctrl-Z are all below 32: a chunk of text has none of those bytes at all,
+  // and only the control bytes of the other chunks are looked at one by one.
+  const __m128i highestControl = _mm_set1_epi8(31);
   for (; i + 16 <= size; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)));
-    auto specialMask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, crs), _mm_cmpeq_epi8(chunk, ctrlZs))));
-    auto tabMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, tabs)));
-    if (lfMask != 0) {
-      const unsigned before = (lfMask & -lfMask) - 1;  // the bits below the first LF
-      specialMask &= before;
-      tabMask &= before;
-    }
-    if (special == size && specialMask != 0)
-      special = i + static_cast<std::size_t>(std::countr_zero(specialMask));
-    if (firstTab == size && tabMask != 0)
-      firstTab = i + static_cast<std::size_t>(std::countr_zero(tabMask));
-    if (lfMask != 0) {
-      const std::size_t lf = i + static_cast<std::size_t>(std::countr_zero(lfMask));
-      return {lf, std::min(special, lf), std::min(firstTab, lf)};
+    auto controls = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, highestControl), chunk)));
+    while (controls != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(controls));
+      controls &= controls - 1;
+      if (noteControl(bytes[at], at, scan)) {
+        scan.lf = at;
+        return scan;  // what was noted lies before the LF
+      }
     }
   }
 #endif
   for (; i < size; ++i) {
-    const unsigned char byte = bytes[i];
-    if (byte == kLf) return {i, std::min(special, i), std::min(firstTab, i)};
-    if ((byte == kCr || byte == kCtrlZ) && special == size) special = i;
-    if (byte == static_cast<unsigned char>(kTab) && firstTab == size) firstTab = i;
+    if (bytes[i] < 32 && noteControl(bytes[i], i, scan)) {
+      scan.lf = i;
+      break;
+    }
   }
-  return {size, special, firstTab};
+  return scan;
 }
 
 // The usual line: its bytes all in view, ended by LF or CR LF, with no other CR and no Ctrl-Z.
@@ -91,13 +91,20 @@ std::optional<PlainLine> plainLine(std::span<const std::byte> view, std::size_t 
 }
 
 #if defined(__SSE2__)
-// Sixteen record bytes from `source`: those below column `length` (0-based `at` onwards)
-// copied, the rest blanks. No branch on the line's length, which changes from line to line.
-void blendLane(const std::byte* source, std::size_t at, std::size_t length, char* out) {
-  const __m128i columns = _mm_add_epi8(
-      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-      _mm_set1_epi8(static_cast<char>(at)));
-  const __m128i keep = _mm_cmplt_epi8(columns, _mm_set1_epi8(static_cast<char>(length)));
+// 0, 1, 2, ... : the column of each byte of a lane.
+constexpr auto kColumnNumbers = [] {
+  std::array<char, 128> numbers{};
+  for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<char>(i);
+  return numbers;
+}();
+
+// Sixteen record bytes from column `at` (0-based): those of the line below `lengths` (the
+// line's length in every byte) copied, the rest blanks. No branch on the line's length,
+// which changes from line to line.
+void blendLane(const std::byte* source, std::size_t at, __m128i lengths, char* out) {
+  const __m128i columns =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kColumnNumbers.data() + at));
+  const __m128i keep = _mm_cmpgt_epi8(lengths, columns);
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
   const __m128i blanks = _mm_set1_epi8(' ');
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
@@ -117,10 +124,12 @@ void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::
   char* const out = record.data();
 #if defined(__SSE2__)
   // Columns count in signed bytes here, so records of up to 127 characters.
-  if (record.size() >= 16 && record.size() <= 127 && readable >= record.size()) {
+  if (record.size() >= 16 && record.size() <= kColumnNumbers.size() - 1 &&
+      readable >= record.size()) {
+    const __m128i lengths = _mm_set1_epi8(static_cast<char>(direct));
     std::size_t at = 0;
-    for (; at + 16 <= record.size(); at += 16) blendLane(line.data(), at, direct, out);
-    if (at < record.size()) blendLane(line.data(), record.size() - 16, direct, out);
+    for (; at + 16 <= record.size(); at += 16) blendLane(line.data(), at, lengths, out);
+    if (at < record.size()) blendLane(line.data(), record.size() - 16, lengths, out);
     return;
   }
 #endif
@@ -218,22 +227,23 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
 void fillRecord(std::span<const std::byte> line, std::span<char> record) {
   const std::size_t length = record.size();
   char* const out = record.data();
-  const std::size_t direct = std::min(line.size(), length);
-  if (direct == 0 || !std::memchr(line.data(), kTab, direct)) {
-    if (direct > 0) std::memcpy(out, line.data(), direct);
-    std::memset(out + direct, ' ', length - direct);
-    return;
-  }
+  const auto* in = reinterpret_cast<const char*>(line.data());
   std::size_t column = 0;
-  for (std::size_t i = 0; i < line.size() && column < length; ++i) {
-    const char ch = static_cast<char>(line[i]);
-    if (ch == kTab) {
-      const std::size_t stop = std::min(length, (column / 8 + 1) * 8);
-      std::memset(out + column, ' ', stop - column);
-      column = stop;
-    } else {
-      out[column++] = ch;
-    }
+  std::size_t i = 0;
+  // The text between tabs goes over in one copy; each tab becomes blanks to the next stop.
+  while (i < line.size() && column < length) {
+    const std::size_t rest = line.size() - i;
+    const auto* tab = static_cast<const char*>(std::memchr(in + i, kTab, rest));
+    const std::size_t run = std::min(tab ? static_cast<std::size_t>(tab - (in + i)) : rest,
+                                     length - column);
+    std::memcpy(out + column, in + i, run);
+    column += run;
+    i += run;
+    if (!tab || column >= length) break;
+    const std::size_t stop = std::min(length, (column / 8 + 1) * 8);
+    std::memset(out + column, ' ', stop - column);
+    column = stop;
+    ++i;
   }
   std::memset(out + column, ' ', length - column);
 }
