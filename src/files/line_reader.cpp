@@ -9,6 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/fatal_halt.hpp"
+#include "platform/pool_block.hpp"
+
 namespace files {
 namespace {
 
@@ -138,52 +141,36 @@ void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::
   std::memset(out + direct, ' ', record.size() - direct);
 }
 
-}  // namespace
-
-bool endOfDataAt(platform::Dos& dos, platform::Handle handle, std::uint64_t at) {
-  const auto bytes = bytesAt(dos, handle, at);
-  return !bytes || isEndOfData(*bytes);
+LineRead refusedRead() {
+  LineRead result;
+  result.endFollows = true;
+  result.refused = true;
+  return result;
 }
 
-LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t from,
-                  std::span<std::byte> work, std::span<char> record) {
+// The general reading, byte by byte into the work buffer, which is allocated for this read:
+// CR overwrites from column 1, the line may run over several reads, bytes beyond the buffer
+// are dropped but consumed. Kept out of line, so that the usual line pays nothing for it.
+[[gnu::noinline]] LineRead readLineByteByByte(platform::Dos& dos, platform::Handle handle,
+                                              std::uint64_t from,
+                                              std::span<const std::byte> firstView,
+                                              std::size_t width, std::span<char> record) {
+  platform::PoolBlock work(dos, width);
+  if (!work) platform::fatalHalt(platform::kHaltNoMemory);
   LineRead result;
-  auto view = bytesAt(dos, handle, from);
-  if (!view) {
-    result.endFollows = true;
-    result.refused = true;
-    return result;
-  }
-
-  if (const auto plain = plainLine(*view, work.size())) {
-    const std::size_t lineEnd = plain->end;
-    fillRecordFrom(view->first(plain->length), plain->firstTab, view->size(), record);
-    result.found = true;
-    result.consumed = lineEnd + 1;
-    result.endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))
-                                                   : endOfDataAt(dos, handle, from + lineEnd + 1);
-    return result;
-  }
-
-  // The general reading, byte by byte into the work buffer: CR overwrites from column 1, the
-  // line may run over several reads, bytes beyond the buffer are dropped but consumed.
+  std::optional<std::span<const std::byte>> view = firstView;
   enum class Stop { NoData, CtrlZ, LineFeed };
   std::uint64_t consumed = 0;
   std::size_t column = 0;    // c
   std::size_t furthest = 0;  // m
-  const std::size_t width = work.size();
-  std::byte* const buffer = work.data();
+  std::byte* const buffer = work.bytes().data();
   Stop stop = Stop::NoData;
   std::size_t pos = 0;
   for (;;) {
     if (pos == view->size()) {
       if (view->empty()) break;
       view = bytesAt(dos, handle, from + consumed);
-      if (!view) {
-        result.endFollows = true;
-        result.refused = true;
-        return result;
-      }
+      if (!view) return refusedRead();
       pos = 0;
       if (view->empty()) break;
     }
@@ -212,7 +199,7 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
     result.endFollows = true;
     return result;
   }
-  fillRecord(work.first(std::min(std::max(furthest, column), width)), record);
+  fillRecord(work.bytes().first(std::min(std::max(furthest, column), width)), record);
   result.found = true;
   result.consumed = consumed;
   if (stop == Stop::LineFeed) {
@@ -221,6 +208,31 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
   } else {
     result.endFollows = true;
   }
+  return result;
+}
+
+
+}  // namespace
+
+bool endOfDataAt(platform::Dos& dos, platform::Handle handle, std::uint64_t at) {
+  const auto bytes = bytesAt(dos, handle, at);
+  return !bytes || isEndOfData(*bytes);
+}
+
+LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t from,
+                  std::size_t width, std::span<char> record) {
+  const auto view = bytesAt(dos, handle, from);
+  if (!view) return refusedRead();
+  const auto plain = plainLine(*view, width);
+  if (!plain) return readLineByteByByte(dos, handle, from, *view, width, record);
+
+  const std::size_t lineEnd = plain->end;
+  fillRecordFrom(view->first(plain->length), plain->firstTab, view->size(), record);
+  LineRead result;
+  result.found = true;
+  result.consumed = lineEnd + 1;
+  result.endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))
+                                                 : endOfDataAt(dos, handle, from + lineEnd + 1);
   return result;
 }
 

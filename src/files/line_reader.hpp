@@ -31,8 +31,11 @@ struct LineRead {
 // Reads the line that starts at byte `from` and, when there is one, fills the record with it.
 // When DOS refuses a read, nothing read counts and the record is left alone: a row cut short
 // by a failing device would otherwise give a plausible wrong price.
+// A line that CR makes overwrite itself is built in a work buffer of `width` bytes, allocated
+// from DOS memory for the read (no memory for it: a fatal halt); any other line goes from the
+// bytes DOS holds straight into the record.
 LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t from,
-                  std::span<std::byte> work, std::span<char> record);
+                  std::size_t width, std::span<char> record);
 
 // True when there is no byte at `at`, or the byte there is Ctrl-Z.
 bool endOfDataAt(platform::Dos& dos, platform::Handle handle, std::uint64_t at);

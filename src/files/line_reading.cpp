@@ -2,7 +2,6 @@
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
 #include "platform/fatal_halt.hpp"
-#include "platform/pool_block.hpp"
 
 namespace files {
 
@@ -26,13 +25,11 @@ void READNEXT(LineFile& file) {
       file.readSincePositioning_ ? file.readBase_ + file.lastLength_ : file.readBase_;
   file.readSincePositioning_ = true;
 
-  LineRead line;
-  {
-    // The work buffer lives only for this read.
-    platform::PoolBlock work(file.dos(), workBufferSize(file.record_.size()));
-    if (!work) platform::fatalHalt(platform::kHaltNoMemory);
-    line = readLine(file.dos(), file.handle_, start, work.bytes(), file.record_);
-  }
+  // Every read needs the memory for its work buffer, even when the line goes straight into the
+  // record and the buffer is never taken.
+  const std::size_t width = workBufferSize(file.record_.size());
+  if (file.dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
+  const LineRead line = readLine(file.dos(), file.handle_, start, width, file.record_);
 
   if (line.found) {
     file.lastLength_ = static_cast<std::uint32_t>(line.consumed);

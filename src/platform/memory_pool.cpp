@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -33,6 +34,9 @@ struct MemoryPool::Impl {
   // No free block starts below this offset, so first fit may begin its walk here; it is the
   // arena's size when nothing is free.
   std::size_t lowestFree = 0;
+  // The largest free block, worked out again only after the blocks have changed: every line
+  // read asks for it.
+  mutable std::optional<std::size_t> largest;
 
   Header* at(std::size_t offset) const { return reinterpret_cast<Header*>(base + offset); }
   std::size_t offsetOf(const Header* h) const {
@@ -73,6 +77,7 @@ MemoryPool::~MemoryPool() {
 std::byte* MemoryPool::allocate(std::size_t bytes) {
   if (impl_->lowestFree >= impl_->arena || bytes > impl_->arena) return nullptr;
   const std::size_t need = kHeader + std::max(kAlign, roundUp(bytes));
+  impl_->largest.reset();
   for (Header* h = impl_->at(impl_->lowestFree); h; h = impl_->next(h)) {
     if (h->used || h->size < need) continue;
     if (h->size - need >= kMinBlock) {
@@ -94,6 +99,7 @@ void MemoryPool::release(std::byte* block) {
   Header* h = reinterpret_cast<Header*>(block - kHeader);
   if (!h->used) return;  // released twice: nothing to do
   h->used = false;
+  impl_->largest.reset();
   if (Header* n = impl_->next(h); n && !n->used) impl_->setSize(h, h->size + n->size);
   if (Header* p = impl_->prev(h); p && !p->used) {
     impl_->setSize(p, p->size + h->size);
@@ -115,10 +121,12 @@ std::size_t MemoryPool::freeBytes() const {
 }
 
 std::size_t MemoryPool::largestFreeBlock() const {
+  if (impl_->largest) return *impl_->largest;
   std::size_t largest = 0;
-  if (impl_->arena == 0) return 0;
-  for (Header* h = impl_->at(0); h; h = impl_->next(h))
-    if (!h->used) largest = std::max(largest, h->size - kHeader);
+  if (impl_->arena != 0)
+    for (Header* h = impl_->at(0); h; h = impl_->next(h))
+      if (!h->used) largest = std::max(largest, h->size - kHeader);
+  impl_->largest = largest;
   return largest;
 }
 

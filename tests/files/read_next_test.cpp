@@ -238,8 +238,36 @@ TEST_F(ReadNext, DosReadsPerLineStaySmall) {
   EXPECT_LE(dos.calls(CallKind::Seek) - seeksBefore, kLines + kLines / 10);
 }
 
-TEST_F(ReadNext, NoMemoryForTheWorkBufferIsFatalHaltEight) {
-  ASSERT_TRUE(dos.writeFile("CAP.PRN", "A\r\nB\r\n"));
+TEST_F(ReadNext, EveryReadNeedsTheMemoryOfItsWorkBuffer) {
+  // A plain line never uses the buffer, a line that CR overwrites does: both need it.
+  for (const std::string bytes : {"A\r\nB\r\n", "AB\rC\r\nD\r\n"}) {
+    SCOPED_TRACE(bytes);
+    platform::testing::FakeDos tight;
+    FileContext tightContext{tight};
+    ASSERT_TRUE(tight.writeFile("CAP.PRN", bytes));
+    BoundFile capture(tightContext, "CAP.PRN", 80);
+    REWIND(capture.file);
+    READNEXT(capture.file);
+    EXPECT_EQ(tightContext.errorCode(), 0);
+
+    // Memory left, but no block as large as the work buffer.
+    const std::size_t width = workBufferSize(80);
+    while (tight.largestFreeBlock() >= width)
+      ASSERT_NE(tight.allocate(tight.largestFreeBlock() - width / 2), nullptr);
+    ASSERT_GT(tight.largestFreeBlock(), width / 4);
+    capture.setRecord(kBefore);
+    try {
+      READNEXT(capture.file);
+      FAIL() << "READNEXT went on without the memory for its work buffer";
+    } catch (const Halted& halted) {
+      EXPECT_EQ(halted.code, platform::kHaltNoMemory);
+    }
+    EXPECT_EQ(capture.text(), padded(kBefore, 80));
+  }
+}
+
+TEST_F(ReadNext, FailingWorkBufferOfAnOverwrittenLineIsFatalHaltEight) {
+  ASSERT_TRUE(dos.writeFile("CAP.PRN", "AB\rC\r\n"));
   auto capture = bind("CAP.PRN");
   REWIND(capture->file);
   capture->setRecord(kBefore);
