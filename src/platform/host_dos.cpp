@@ -515,7 +515,17 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
     fail(kAccessDenied);
     return std::nullopt;
   }
-  flushFile(file->id);
+  if (!buffered_.empty()) flushFile(file->id);
+  // The usual case, a line file read line by line: the block already holds the position.
+  const std::uint64_t blockStart = position / kCacheBlock * kCacheBlock;
+  if (file->blockValid && file->blockStart == blockStart &&
+      file->blockGeneration == *file->currentGeneration &&
+      position < blockStart + file->blockLength) {
+    const std::size_t offset = static_cast<std::size_t>(position - blockStart);
+    const std::size_t length = std::min(wanted, file->blockLength - offset);
+    file->position = position + length;
+    return std::span<const std::byte>(file->block.data() + offset, length);
+  }
   file->position = position;
   const auto held = heldBytes(*file);
   if (!held) return std::nullopt;
