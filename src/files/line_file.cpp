@@ -11,7 +11,7 @@ namespace files {
 using platform::Access;
 
 LineFile::LineFile(FileContext& context, std::span<const char> nameSource, std::span<char> record)
-    : context_(context), nameSource_(nameSource), record_(record) {}
+    : context_(context), nameSource_(nameSource), record_(record), held_(context.dos()) {}
 
 LineFile::~LineFile() {
   if (open_) close();
@@ -58,6 +58,7 @@ bool LineFile::open() {
 
   const auto size = d.seek(*handle, 0, platform::SeekFrom::End);
   handle_ = *handle;
+  held_.bind(handle_);
   open_ = true;
   positioned_ = false;
   readSincePositioning_ = false;
@@ -71,6 +72,7 @@ void LineFile::close() {
   dos().close(handle_);
   context_.register_.remove(*this);
   handle_ = -1;
+  held_.forget();
   open_ = false;
   positioned_ = false;
   readSincePositioning_ = false;

@@ -9,6 +9,7 @@
 
 #include "files/error_code.hpp"
 #include "files/file_context.hpp"
+#include "files/held_view.hpp"
 #include "platform/dos.hpp"
 
 namespace files {
@@ -61,6 +62,7 @@ class LineFile {
   bool atEnd_ = true;
   std::uint32_t readBase_ = 0;
   std::uint32_t lastLength_ = 0;
+  HeldView held_;  // what DOS last showed of the file, for the next read
 };
 
 // Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no

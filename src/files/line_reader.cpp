@@ -20,11 +20,6 @@ constexpr unsigned char kCr = 13;
 constexpr unsigned char kCtrlZ = 26;
 constexpr char kTab = 9;
 
-std::optional<std::span<const std::byte>> bytesAt(platform::Dos& dos, platform::Handle handle,
-                                                  std::uint64_t at) {
-  return dos.readAt(handle, static_cast<std::uint32_t>(at), kReadAhead);
-}
-
 bool isEndOfData(std::span<const std::byte> bytes) {
   return bytes.empty() || static_cast<unsigned char>(bytes.front()) == kCtrlZ;
 }
@@ -151,11 +146,10 @@ LineRead refusedRead() {
 // The general reading, byte by byte into the work buffer, which is allocated for this read:
 // CR overwrites from column 1, the line may run over several reads, bytes beyond the buffer
 // are dropped but consumed. Kept out of line, so that the usual line pays nothing for it.
-[[gnu::noinline]] LineRead readLineByteByByte(platform::Dos& dos, platform::Handle handle,
-                                              std::uint64_t from,
+[[gnu::noinline]] LineRead readLineByteByByte(HeldView& bytes, std::uint64_t from,
                                               std::span<const std::byte> firstView,
                                               std::size_t width, std::span<char> record) {
-  platform::PoolBlock work(dos, width);
+  platform::PoolBlock work(bytes.dos(), width);
   if (!work) platform::fatalHalt(platform::kHaltNoMemory);
   LineRead result;
   std::optional<std::span<const std::byte>> view = firstView;
@@ -169,7 +163,7 @@ LineRead refusedRead() {
   for (;;) {
     if (pos == view->size()) {
       if (view->empty()) break;
-      view = bytesAt(dos, handle, from + consumed);
+      view = bytes.from(from + consumed);
       if (!view) return refusedRead();
       pos = 0;
       if (view->empty()) break;
@@ -203,28 +197,26 @@ LineRead refusedRead() {
   result.found = true;
   result.consumed = consumed;
   if (stop == Stop::LineFeed) {
-    result.endFollows = pos < view->size() ? isEndOfData(view->subspan(pos))
-                                           : endOfDataAt(dos, handle, from + consumed);
+    result.endFollows =
+        pos < view->size() ? isEndOfData(view->subspan(pos)) : endOfDataAt(bytes, from + consumed);
   } else {
     result.endFollows = true;
   }
   return result;
 }
 
-
 }  // namespace
 
-bool endOfDataAt(platform::Dos& dos, platform::Handle handle, std::uint64_t at) {
-  const auto bytes = bytesAt(dos, handle, at);
-  return !bytes || isEndOfData(*bytes);
+bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
+  const auto view = bytes.from(at);
+  return !view || isEndOfData(*view);
 }
 
-LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t from,
-                  std::size_t width, std::span<char> record) {
-  const auto view = bytesAt(dos, handle, from);
+LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record) {
+  const auto view = bytes.from(from);
   if (!view) return refusedRead();
   const auto plain = plainLine(*view, width);
-  if (!plain) return readLineByteByByte(dos, handle, from, *view, width, record);
+  if (!plain) return readLineByteByByte(bytes, from, *view, width, record);
 
   const std::size_t lineEnd = plain->end;
   fillRecordFrom(view->first(plain->length), plain->firstTab, view->size(), record);
@@ -232,7 +224,7 @@ LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t fro
   result.found = true;
   result.consumed = lineEnd + 1;
   result.endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))
-                                                 : endOfDataAt(dos, handle, from + lineEnd + 1);
+                                                 : endOfDataAt(bytes, from + lineEnd + 1);
   return result;
 }
 
@@ -246,8 +238,8 @@ void fillRecord(std::span<const std::byte> line, std::span<char> record) {
   while (i < line.size() && column < length) {
     const std::size_t rest = line.size() - i;
     const auto* tab = static_cast<const char*>(std::memchr(in + i, kTab, rest));
-    const std::size_t run = std::min(tab ? static_cast<std::size_t>(tab - (in + i)) : rest,
-                                     length - column);
+    const std::size_t run =
+        std::min(tab ? static_cast<std::size_t>(tab - (in + i)) : rest, length - column);
     std::memcpy(out + column, in + i, run);
     column += run;
     i += run;

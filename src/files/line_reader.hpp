@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <span>
 
+#include "files/held_view.hpp"
 #include "platform/dos.hpp"
 
 namespace files {
-
-// How many bytes one DOS read asks for; a line rarely needs more than one.
-inline constexpr std::size_t kReadAhead = 4096;
 
 // The size W of the work buffer for a record of `recordLength` characters.
 constexpr std::size_t workBufferSize(std::size_t recordLength) {
@@ -34,11 +32,10 @@ struct LineRead {
 // A line that CR makes overwrite itself is built in a work buffer of `width` bytes, allocated
 // from DOS memory for the read (no memory for it: a fatal halt); any other line goes from the
 // bytes DOS holds straight into the record.
-LineRead readLine(platform::Dos& dos, platform::Handle handle, std::uint64_t from,
-                  std::size_t width, std::span<char> record);
+LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record);
 
 // True when there is no byte at `at`, or the byte there is Ctrl-Z.
-bool endOfDataAt(platform::Dos& dos, platform::Handle handle, std::uint64_t at);
+bool endOfDataAt(HeldView& bytes, std::uint64_t at);
 
 // Copies a line into a record: tabs go to the next column whose 0-based number is a multiple
 // of 8, the rest of a long line is ignored, a short one is padded with blanks.

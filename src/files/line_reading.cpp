@@ -10,7 +10,7 @@ void REWIND(LineFile& file) {
   if (!file.ensureOpen()) return;
   file.readBase_ = 0;
   file.readSincePositioning_ = false;
-  file.atEnd_ = endOfDataAt(file.dos(), file.handle_, file.readBase_);
+  file.atEnd_ = endOfDataAt(file.held_, file.readBase_);
   if (file.atEnd_) file.fail(kEndOfFile);
   file.positioned_ = true;
 }
@@ -29,7 +29,7 @@ void READNEXT(LineFile& file) {
   // record and the buffer is never taken.
   const std::size_t width = workBufferSize(file.record_.size());
   if (file.dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
-  const LineRead line = readLine(file.dos(), file.handle_, start, width, file.record_);
+  const LineRead line = readLine(file.held_, start, width, file.record_);
 
   if (line.found) {
     file.lastLength_ = static_cast<std::uint32_t>(line.consumed);

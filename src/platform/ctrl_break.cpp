@@ -22,9 +22,13 @@ volatile std::sig_atomic_t breakFlag = 0;
 
 using detail::breakFlag;
 
-void raiseBreak() { breakFlag = 1; }
+void raiseBreak() {
+  breakFlag = 1;
+}
 
-bool breakPending() { return breakFlag != 0; }
+bool breakPending() {
+  return breakFlag != 0;
+}
 
 bool takeBreak() {
   const bool was = breakFlag != 0;
@@ -38,9 +42,15 @@ void detail::actOnPendingBreak() {
   if (handler()) handler()();
 }
 
-BreakHandler setBreakHandler(BreakHandler next) { return std::exchange(handler(), std::move(next)); }
+BreakHandler setBreakHandler(BreakHandler next) {
+  return std::exchange(handler(), std::move(next));
+}
 
-BreakSuspension::BreakSuspension() { ++suspensions; }
-BreakSuspension::~BreakSuspension() { --suspensions; }
+BreakSuspension::BreakSuspension() {
+  ++suspensions;
+}
+BreakSuspension::~BreakSuspension() {
+  --suspensions;
+}
 
 }  // namespace platform

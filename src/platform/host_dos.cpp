@@ -175,6 +175,7 @@ void HostDos::closeAll() {
     slot.reset();
   }
   buffered_.clear();
+  ++viewChanges_;
 }
 
 void HostDos::flushAll() {
@@ -435,6 +436,7 @@ HostDos::OpenFile* HostDos::fileOf(Handle handle) {
 }
 
 void HostDos::changed(const FileIdentity& id) {
+  ++viewChanges_;
   ++generations_[{id.device, id.inode}];
 }
 
@@ -444,6 +446,7 @@ std::uint64_t HostDos::generation(const FileIdentity& id) const {
 }
 
 bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
+  ++viewChanges_;
   file.block.resize(kCacheBlock);
   file.blockValid = false;
   std::size_t length = 0;
@@ -463,7 +466,8 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
   }
   file.blockStart = blockStart;
   file.blockLength = length;
-  if (!file.currentGeneration) file.currentGeneration = &generations_[{file.id.device, file.id.inode}];
+  if (!file.currentGeneration)
+    file.currentGeneration = &generations_[{file.id.device, file.id.inode}];
   file.blockGeneration = *file.currentGeneration;
   file.blockValid = true;
   return true;
@@ -471,8 +475,8 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
 
 std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
   const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
-  const bool held =
-      file.blockValid && file.blockStart == start && file.blockGeneration == *file.currentGeneration;
+  const bool held = file.blockValid && file.blockStart == start &&
+                    file.blockGeneration == *file.currentGeneration;
   // A short block marks where the file ended when it was read; reading at or past that place
   // asks the file again, in case it has grown since.
   const bool pastEnd = held && file.position >= start + file.blockLength;
@@ -505,6 +509,7 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
   if (!file) return std::nullopt;
   if (file->kind != OpenFile::Kind::File) {
     // Streams and devices hold no block to look into: their bytes are copied by a read.
+    ++viewChanges_;
     if (!seek(handle, position, SeekFrom::Start)) return std::nullopt;
     file->view.resize(wanted);
     const auto got = read(handle, file->view);
@@ -848,6 +853,7 @@ void HostDos::forgetSize(const FileIdentity& id) {
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
   succeed();
+  ++viewChanges_;  // the bytes may belong to a file that some reader holds a view of
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
   if (!file->canWrite()) {
@@ -906,6 +912,7 @@ bool HostDos::close(Handle handle) {
   if (file->ownsFds) ++systemCalls_;
   closeFds(*file);
   handles_[static_cast<std::size_t>(handle)].reset();
+  ++viewChanges_;
   // The handle is gone either way; the failure is the last word on its bytes.
   if (error != kNoError) {
     fail(error);

@@ -55,6 +55,7 @@ class HostDos : public Dos {
   std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
+  std::uint64_t viewChanges() const override { return viewChanges_; }
 
   std::optional<std::string> fullPath(std::string_view name) override;
   std::optional<FileIdentity> identity(Handle handle) override;
@@ -143,6 +144,7 @@ class HostDos : public Dos {
   DosError extendedError_ = kNoError;
   bool breakChecking_ = true;
   std::uint64_t systemCalls_ = 0;
+  std::uint64_t viewChanges_ = 0;
   int endHandlerId_ = 0;
 };
 

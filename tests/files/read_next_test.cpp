@@ -286,6 +286,8 @@ TEST_F(ReadNext, RefusedDosReadGivesNoLineAndItsNumber) {
   auto capture = bind("CAP.PRN");
   REWIND(capture->file);
   capture->setRecord(kBefore);
+  // A write anywhere makes the bytes that REWIND saw stale, so the read asks DOS again.
+  ASSERT_TRUE(dos.writeFile("OTHER.TXT", "x"));
   dos.failCall(CallKind::Read, 1, platform::kAccessDenied);
   READNEXT(capture->file);
   EXPECT_EQ(code(), platform::kAccessDenied);
@@ -302,7 +304,8 @@ TEST_F(ReadNext, ARowCutShortByARefusedReadIsNotTaken) {
   auto capture = bind("CAP.PRN");
   REWIND(capture->file);
   capture->setRecord(kBefore);
-  dos.failCall(CallKind::Read, 2, platform::kAccessDenied);
+  // The first bytes of the line were seen by REWIND; the rest takes another DOS read.
+  dos.failCall(CallKind::Read, 1, platform::kAccessDenied);
   READNEXT(capture->file);
   EXPECT_EQ(code(), platform::kAccessDenied);
   EXPECT_EQ(capture->text(), padded(kBefore, 80));

@@ -1,0 +1,54 @@
+// The bytes of a line file as DOS last showed them, kept from one read to the next: lines are
+// looked at where DOS holds them, and DOS is asked again only for bytes it has not shown, or
+// once it says that what it showed may have changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/dos.hpp"
+
+namespace files {
+
+// How many bytes one DOS read asks for: what DOS holds in one piece, many lines.
+inline constexpr std::size_t kReadAhead = 64 * 1024;
+
+class HeldView {
+ public:
+  explicit HeldView(platform::Dos& dos) : dos_(dos) {}
+
+  void bind(platform::Handle handle) {
+    handle_ = handle;
+    forget();
+  }
+  void forget() { bytes_ = {}; }
+
+  platform::Dos& dos() const { return dos_; }
+
+  // The bytes from `position` on, as many as DOS holds there in one piece (none at the end);
+  // nothing when DOS refuses the read.
+  std::optional<std::span<const std::byte>> from(std::uint64_t position) {
+    if (position >= start_ && position - start_ < bytes_.size() && stamp_ == dos_.viewChanges())
+      return bytes_.subspan(static_cast<std::size_t>(position - start_));
+    const auto view = dos_.readAt(handle_, static_cast<std::uint32_t>(position), kReadAhead);
+    if (view) {
+      bytes_ = *view;
+      start_ = position;
+      stamp_ = dos_.viewChanges();
+    } else {
+      forget();
+    }
+    return view;
+  }
+
+ private:
+  platform::Dos& dos_;
+  platform::Handle handle_ = -1;
+  std::span<const std::byte> bytes_;
+  std::uint64_t start_ = 0;
+  std::uint64_t stamp_ = 0;
+};
+
+}  // namespace files
