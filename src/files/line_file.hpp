@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "files/column_text.hpp"
 #include "files/error_code.hpp"
 #include "files/file_context.hpp"
 #include "files/held_view.hpp"
@@ -34,6 +35,7 @@ class LineFile {
   friend class FileContext;
   friend void REWIND(LineFile& file);
   friend void READNEXT(LineFile& file);
+  friend void readNextUntil(LineFile& file, std::span<const ColumnText> key);
   friend bool ATEND(const LineFile& file);
   friend void EMPTYFILE(LineFile& file);
   friend void CREATEFILE(LineFile& file);
@@ -70,6 +72,12 @@ class LineFile {
 void REWIND(LineFile& file);
 // Reads the next line into the record (33 when not open or positioned, 34 when no line).
 void READNEXT(LineFile& file);
+// READNEXT, again and again while it finds a line, another line follows, the record does not
+// hold the key and no Ctrl-Break is pending: afterwards the file, its record and the error code are
+// as those reads one by one would leave them. Lines that plainly cannot hold the key are passed
+// over where DOS holds them, without filling the record that the next read replaces.
+void readNextUntil(LineFile& file, std::span<const ColumnText> key);
+
 // True when no line is left or the file is not open; leaves the error code alone.
 bool ATEND(const LineFile& file);
 // Opens the file if it is closed and cuts it to zero length.

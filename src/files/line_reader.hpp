@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "files/column_text.hpp"
 #include "files/held_view.hpp"
 #include "platform/dos.hpp"
 
@@ -33,6 +34,22 @@ struct LineRead {
 // from DOS memory for the read (no memory for it: a fatal halt); any other line goes from the
 // bytes DOS holds straight into the record.
 LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record);
+
+// The plain lines passed over by skipLines: the start and length (line end included) of the
+// last of them; none when `count` is 0.
+struct SkippedLines {
+  std::size_t count = 0;
+  std::uint64_t lastStart = 0;
+  std::uint64_t lastLength = 0;
+};
+
+// Passes over the lines from `from` on that can be told apart without filling a record: each
+// lies whole in the bytes held, is plain (LF or CR LF at its end, no other CR, no Ctrl-Z, no
+// tab before the key's last column), does not hold the key, and is followed by a byte that is
+// not Ctrl-Z, so that its read would leave the end flag clear. Stops at the first other line,
+// or when a Ctrl-Break is pending.
+SkippedLines skipLines(HeldView& bytes, std::uint64_t from, std::size_t width,
+                       std::size_t recordLength, std::span<const ColumnText> key);
 
 // True when there is no byte at `at`, or the byte there is Ctrl-Z.
 bool endOfDataAt(HeldView& bytes, std::uint64_t at);

@@ -1,6 +1,7 @@
 // REWIND, READNEXT and ATEND.
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
+#include "platform/ctrl_break.hpp"
 #include "platform/fatal_halt.hpp"
 
 namespace files {
@@ -40,6 +41,29 @@ void READNEXT(LineFile& file) {
   }
   file.readBase_ = start;
   file.atEnd_ = line.endFollows;
+}
+
+void readNextUntil(LineFile& file, std::span<const ColumnText> key) {
+  for (;;) {
+    if (file.open_ && file.positioned_ && file.readSincePositioning_) {
+      // Memory does not change while lines are passed over: one test stands for their reads.
+      const std::size_t width = workBufferSize(file.record_.size());
+      if (file.dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
+      const SkippedLines skipped =
+          skipLines(file.held_, file.readBase_ + file.lastLength_, width, file.record_.size(), key);
+      if (skipped.count > 0) {
+        // As the last of those reads leaves it; the record is filled by the read below.
+        file.clearError();
+        file.readBase_ = static_cast<std::uint32_t>(skipped.lastStart);
+        file.lastLength_ = static_cast<std::uint32_t>(skipped.lastLength);
+        file.atEnd_ = false;
+      }
+    }
+    READNEXT(file);
+    if (file.context_.errorCode() != 0 || ATEND(file)) return;
+    const std::string_view record(file.record_.data(), file.record_.size());
+    if (holdsAll(record, key) || platform::breakPending()) return;
+  }
 }
 
 bool ATEND(const LineFile& file) {

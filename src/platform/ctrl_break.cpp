@@ -26,10 +26,6 @@ void raiseBreak() {
   breakFlag = 1;
 }
 
-bool breakPending() {
-  return breakFlag != 0;
-}
-
 bool takeBreak() {
   const bool was = breakFlag != 0;
   breakFlag = 0;

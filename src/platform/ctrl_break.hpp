@@ -14,7 +14,9 @@ void actOnPendingBreak();
 }  // namespace detail
 
 void raiseBreak();  // safe to call from a signal handler
-bool breakPending();
+inline bool breakPending() {
+  return detail::breakFlag != 0;
+}
 bool takeBreak();  // clears the flag; true when it was set
 
 // takeBreak() and, when it was set, the handler. Every decision of the program calls this, so

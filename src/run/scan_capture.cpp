@@ -7,9 +7,22 @@ namespace {
 
 using convert::decide;
 
+// The header of a quote table, told by two of its column titles.
+constexpr files::ColumnText kHeader[] = {{11, "CLOSE"}, {21, "OPEN"}};
+
 bool isHeader(std::string_view line) {
-  return convert::textEqual(line.substr(10, 5), "CLOSE") &&
-         convert::textEqual(line.substr(20, 4), "OPEN");
+  return files::holdsAll(line, kHeader);
+}
+
+// The next line of the capture. While no field on the screen shows a variable, redisplaying
+// after a line changes nothing and a line that is not a header changes nothing but the
+// record, which the next read replaces: such lines are read in one go, up to the next one
+// that may be a header.
+void readNextLine(ProgramData& d) {
+  if (d.screens.showsBoundFields())
+    files::READNEXT(d.CAPTURE);
+  else
+    files::readNextUntil(d.CAPTURE, kHeader);
 }
 
 // Without a terminal nobody sees the end message on the screen, so it goes to standard error.
@@ -25,7 +38,7 @@ void reportEndMessageHeadless(ProgramData& d) {
 void scanCapture(ProgramData& d) {
   files::READNEXT(d.CAPTURE);  // the first line is never a header
   while (!decide(files::ATEND(d.CAPTURE))) {
-    files::READNEXT(d.CAPTURE);
+    readNextLine(d);
     if (decide(isHeader(d.QUOTELINE.view()))) convert::CONVERT(d);
     d.screens.redisplayBoundFields();
   }

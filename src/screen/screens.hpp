@@ -48,6 +48,10 @@ class Screens {
 
   void showText(FieldRef field, std::string_view text);
   void redisplayBoundFields();
+  // Whether the top window has fields bound to variables, which a redisplay shows again.
+  bool showsBoundFields() const {
+    return !windows_.empty() && !windows_.back().boundFields.empty();
+  }
 
   // One key code. Blanks the display after the blank ticks of idling (the key that wakes it
   // is used up), acts on Ctrl-Break while idle when breakTest, skips keys without a code.

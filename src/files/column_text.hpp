@@ -1,0 +1,28 @@
+// A text that a record must hold at a given column, such as a column title of a table header;
+// a line is told by a few of them.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace files {
+
+struct ColumnText {
+  std::size_t column;  // counted from 1
+  std::string_view text;
+};
+
+// True when the record holds every text at its column, byte for byte; columns beyond the
+// record count as blanks.
+constexpr bool holdsAll(std::string_view record, std::span<const ColumnText> key) {
+  for (const ColumnText& part : key) {
+    for (std::size_t i = 0; i < part.text.size(); ++i) {
+      const std::size_t at = part.column - 1 + i;
+      if ((at < record.size() ? record[at] : ' ') != part.text[i]) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace files

@@ -1,0 +1,123 @@
+// Reading up to the next line that holds a key must leave the file, its record and the error
+// code exactly as the same reads one by one would: checked on random files full of near-miss
+// headers (shifted, in small letters, after a tab, made by a CR, cut by Ctrl-Z or the end).
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/column_text.hpp"
+#include "line_file_fixture.hpp"
+#include "platform/ctrl_break.hpp"
+
+namespace files::testing {
+namespace {
+
+constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+
+std::string randomCapture(std::mt19937& random) {
+  static const std::vector<std::string> kLines = {
+      "          CLOSE     OPEN      HIGH      LOW       LAST      VOL(00)",
+      "          CLOSE     OPEN",
+      "           CLOSE     OPEN",
+      "          close     open",
+      "          CLOSE     OPE",
+      "\t  CLOSE     OPEN",
+      "  \t        CLOSE     OPEN",
+      "          CLOSE     OPEN\tHIGH",
+      "xxxxxxxxxxxxxxxxxxxxxxxxx\r          CLOSE     OPEN",
+      "          CLOSE     OPEN\r          CLOSX",
+      "          CLOSE\x1a     OPEN",
+      "IBM    112.500   110.250",
+      "ABC                                              52 3/8",
+      "PRESS RETURN TO CONTINUE OR ENTER A NEW QUERY",
+      "WALL STREET JOURNAL HIGHLIGHTS:\tMARKETS CLOSE MIXED",
+      "",
+      "END OF QUOTES",
+      std::string(90, 'L'),
+      std::string(600, 'W'),
+  };
+  std::string bytes;
+  const int lines = std::uniform_int_distribution<int>(0, 30)(random);
+  for (int i = 0; i < lines; ++i) {
+    bytes += kLines[std::uniform_int_distribution<std::size_t>(0, kLines.size() - 1)(random)];
+    const int end = std::uniform_int_distribution<int>(0, 9)(random);
+    bytes += end < 7 ? "\r\n" : end < 9 ? "\n" : "";
+  }
+  if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+    bytes +=
+        "\x1a"
+        "after the end\r\n";
+  return bytes;
+}
+
+struct FileState {
+  std::string record;
+  bool atEnd;
+  std::uint32_t readBase;
+  std::uint32_t lastLength;
+  ErrorCode code;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+class ReadNextUntil : public LineFileTest {
+ protected:
+  FileState stateOf(const BoundFile& bound) const {
+    return {bound.text(), ATEND(bound.file), bound.file.readBase(), bound.file.lastLength(),
+            code()};
+  }
+};
+
+TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 500; ++round) {
+    const std::string bytes = randomCapture(random);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(dos.writeFile("FAST.PRN", bytes));
+    ASSERT_TRUE(dos.writeFile("SLOW.PRN", bytes));
+    auto fast = bind("FAST.PRN", 76);
+    auto slow = bind("SLOW.PRN", 76);
+    REWIND(fast->file);
+    REWIND(slow->file);
+    READNEXT(fast->file);
+    READNEXT(slow->file);
+
+    for (int step = 0; !ATEND(slow->file); ++step) {
+      ASSERT_LT(step, 1000);
+      readNextUntil(fast->file, kKey);
+      const FileState fastState = stateOf(*fast);
+      do {
+        READNEXT(slow->file);
+      } while (code() == 0 && !ATEND(slow->file) && !holdsAll(slow->text(), kKey));
+      const FileState slowState = stateOf(*slow);
+      ASSERT_EQ(fastState.record, slowState.record) << "step " << step;
+      ASSERT_EQ(fastState, slowState) << "step " << step;
+    }
+    ASSERT_TRUE(ATEND(fast->file));
+  }
+}
+
+TEST_F(ReadNextUntil, StopsAfterOneReadWhenABreakIsPending) {
+  ASSERT_TRUE(dos.writeFile("CAP.PRN", "first\r\nsecond\r\nthird\r\n          CLOSE     OPEN\r\n"));
+  auto capture = bind("CAP.PRN", 76);
+  REWIND(capture->file);
+  READNEXT(capture->file);
+  platform::raiseBreak();
+  readNextUntil(capture->file, kKey);
+  EXPECT_TRUE(platform::takeBreak());
+  EXPECT_EQ(capture->text(), padded("second", 76));
+  readNextUntil(capture->file, kKey);
+  EXPECT_EQ(capture->text(), padded("          CLOSE     OPEN", 76));
+  EXPECT_TRUE(ATEND(capture->file));
+}
+
+TEST_F(ReadNextUntil, OnAFileThatIsNotOpenIsOneFailedRead) {
+  auto capture = bind("MISSING.PRN", 76);
+  REWIND(capture->file);
+  capture->setRecord("kept");
+  readNextUntil(capture->file, kKey);
+  EXPECT_EQ(code(), kRecordNotAvailable);
+  EXPECT_EQ(capture->text(), padded("kept", 76));
+}
+
+}  // namespace
+}  // namespace files::testing
