@@ -9,7 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/ctrl_break.hpp"
 #include "platform/fatal_halt.hpp"
 #include "platform/pool_block.hpp"
 
@@ -207,31 +206,6 @@ LineRead refusedRead() {
 }
 
 }  // namespace
-
-SkippedLines skipLines(HeldView& bytes, std::uint64_t from, std::size_t width,
-                       std::size_t recordLength, std::span<const ColumnText> key) {
-  std::size_t keyEnd = 0;  // the last column the key looks at
-  for (const ColumnText& part : key) keyEnd = std::max(keyEnd, part.column - 1 + part.text.size());
-  SkippedLines skipped;
-  const auto view = bytes.from(from);
-  if (!view) return skipped;
-  std::size_t at = 0;
-  while (at < view->size() && !platform::breakPending()) {
-    const auto rest = view->subspan(at);
-    const auto plain = plainLine(rest, width);
-    if (!plain || plain->firstTab < std::min(keyEnd, plain->length)) break;  // a tab moves the key
-    const std::size_t next = at + plain->end + 1;
-    if (next >= view->size() || static_cast<unsigned char>((*view)[next]) == kCtrlZ) break;
-    const std::string_view line(reinterpret_cast<const char*>(rest.data()),
-                                std::min(plain->length, recordLength));
-    if (holdsAll(line, key)) break;
-    ++skipped.count;
-    skipped.lastStart = from + at;
-    skipped.lastLength = next - at;
-    at = next;
-  }
-  return skipped;
-}
 
 bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
   const auto view = bytes.from(at);

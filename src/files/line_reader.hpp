@@ -35,21 +35,19 @@ struct LineRead {
 // bytes DOS holds straight into the record.
 LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record);
 
-// The plain lines passed over by skipLines: the start and length (line end included) of the
-// last of them; none when `count` is 0.
+// The lines passed over by skipLines: whether there were any, and the start and length (line
+// end included) of the last of them.
 struct SkippedLines {
-  std::size_t count = 0;
+  bool any = false;
   std::uint64_t lastStart = 0;
   std::uint64_t lastLength = 0;
 };
 
-// Passes over the lines from `from` on that can be told apart without filling a record: each
-// lies whole in the bytes held, is plain (LF or CR LF at its end, no other CR, no Ctrl-Z, no
-// tab before the key's last column), does not hold the key, and is followed by a byte that is
-// not Ctrl-Z, so that its read would leave the end flag clear. Stops at the first other line,
-// or when a Ctrl-Break is pending.
-SkippedLines skipLines(HeldView& bytes, std::uint64_t from, std::size_t width,
-                       std::size_t recordLength, std::span<const ColumnText> key);
+// Passes over the lines from `from` on whose records cannot hold the key, as far as that can
+// be told from the bytes DOS holds without reading the lines one by one. Each line passed
+// over lies whole in those bytes and is followed by a byte that is not Ctrl-Z, so that its
+// read would leave the end flag clear. Nothing is passed over when a Ctrl-Break is pending.
+SkippedLines skipLines(HeldView& bytes, std::uint64_t from, std::span<const ColumnText> key);
 
 // True when there is no byte at `at`, or the byte there is Ctrl-Z.
 bool endOfDataAt(HeldView& bytes, std::uint64_t at);

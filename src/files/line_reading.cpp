@@ -49,9 +49,8 @@ void readNextUntil(LineFile& file, std::span<const ColumnText> key) {
       // Memory does not change while lines are passed over: one test stands for their reads.
       const std::size_t width = workBufferSize(file.record_.size());
       if (file.dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
-      const SkippedLines skipped =
-          skipLines(file.held_, file.readBase_ + file.lastLength_, width, file.record_.size(), key);
-      if (skipped.count > 0) {
+      const SkippedLines skipped = skipLines(file.held_, file.readBase_ + file.lastLength_, key);
+      if (skipped.any) {
         // As the last of those reads leaves it; the record is filled by the read below.
         file.clearError();
         file.readBase_ = static_cast<std::uint32_t>(skipped.lastStart);

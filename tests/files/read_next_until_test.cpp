@@ -25,6 +25,7 @@ std::string randomCapture(std::mt19937& random) {
       "  \t        CLOSE     OPEN",
       "          CLOSE     OPEN\tHIGH",
       "xxxxxxxxxxxxxxxxxxxxxxxxx\r          CLOSE     OPEN",
+      "xxxxxxxxxxxxxSE     OPEN\rxxxxxxxxxxCLO",  // a header that no run of its bytes spells
       "          CLOSE     OPEN\r          CLOSX",
       "          CLOSE\x1a     OPEN",
       "IBM    112.500   110.250",
@@ -33,6 +34,7 @@ std::string randomCapture(std::mt19937& random) {
       "WALL STREET JOURNAL HIGHLIGHTS:\tMARKETS CLOSE MIXED",
       "",
       "END OF QUOTES",
+      "END\x1aOF QUOTES",
       std::string(90, 'L'),
       std::string(600, 'W'),
   };

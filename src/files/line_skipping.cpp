@@ -1,0 +1,113 @@
+// Passing over capture lines that cannot hold a key, many at a time.
+//
+// The record of a line holds a text without blanks at some column only if the line's bytes
+// hold that text: tabs and the padding of a short line only add blanks, and cutting a long
+// line only takes bytes away. The one exception is a CR inside a line, which lets later bytes
+// overwrite earlier columns; and a Ctrl-Z ends the data. So every line before the first
+// place that holds the key's longest blank-free text, a CR that does not end a line or a
+// Ctrl-Z can be passed over without a closer look.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "files/line_reader.hpp"
+#include "platform/ctrl_break.hpp"
+
+namespace files {
+namespace {
+
+constexpr unsigned char kLf = 10;
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kCtrlZ = 26;
+
+// The longest text of the key without a blank; empty when every text has one.
+std::string_view anchorOf(std::span<const ColumnText> key) {
+  std::string_view anchor;
+  for (const ColumnText& part : key)
+    if (part.text.find(' ') == std::string_view::npos && part.text.size() > anchor.size())
+      anchor = part.text;
+  return anchor;
+}
+
+// Whether the place `at` needs a closer look: the anchor starts there, or a CR that is not
+// followed by LF (or by nothing known), or a Ctrl-Z.
+bool isStop(const unsigned char* bytes, std::size_t size, std::size_t at, std::string_view anchor) {
+  const unsigned char byte = bytes[at];
+  if (byte == kCr) return at + 1 == size || bytes[at + 1] != kLf;
+  if (byte == kCtrlZ) return true;
+  if (at + anchor.size() > size) return false;
+  for (std::size_t i = 0; i < anchor.size(); ++i)
+    if (bytes[at + i] != static_cast<unsigned char>(anchor[i])) return false;
+  return true;
+}
+
+// The first place in the bytes that needs a closer look; `size` when there is none.
+std::size_t firstStop(const unsigned char* bytes, std::size_t size, std::string_view anchor) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen places at a time: the anchor's first and last characters in place, a CR, a Ctrl-Z.
+  const std::size_t lastOfAnchor = anchor.size() - 1;
+  const __m128i firsts = _mm_set1_epi8(static_cast<char>(anchor.front()));
+  const __m128i lasts = _mm_set1_epi8(static_cast<char>(anchor.back()));
+  const __m128i crs = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLf));
+  const __m128i ctrlZs = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  for (; i + 16 + std::max<std::size_t>(lastOfAnchor, 1) <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+    const __m128i atLast =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + lastOfAnchor));
+    const __m128i anchors =
+        _mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(atLast, lasts));
+    const __m128i innerCrs =
+        _mm_andnot_si128(_mm_cmpeq_epi8(next, lineFeeds), _mm_cmpeq_epi8(chunk, crs));
+    const __m128i maybe =
+        _mm_or_si128(anchors, _mm_or_si128(innerCrs, _mm_cmpeq_epi8(chunk, ctrlZs)));
+    for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(maybe)); bits != 0; bits &= bits - 1) {
+      const std::size_t place = i + static_cast<std::size_t>(std::countr_zero(bits));
+      if (isStop(bytes, size, place, anchor)) return place;
+    }
+  }
+#endif
+  for (; i < size; ++i)
+    if (isStop(bytes, size, i, anchor)) return i;
+  return size;
+}
+
+// Where the last LF before `end` stands, if any.
+std::optional<std::size_t> lastLineFeedBefore(const unsigned char* bytes, std::size_t end) {
+  if (end == 0) return std::nullopt;
+  const void* found = memrchr(bytes, kLf, end);
+  if (!found) return std::nullopt;
+  return static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+}
+
+}  // namespace
+
+SkippedLines skipLines(HeldView& held, std::uint64_t from, std::span<const ColumnText> key) {
+  const std::string_view anchor = anchorOf(key);
+  if (anchor.empty() || platform::breakPending()) return {};
+  const auto view = held.from(from);
+  if (!view || view->empty()) return {};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(view->data());
+  const std::size_t size = view->size();
+
+  // The lines wholly before the first stop may go; when there is no stop, the lines before the
+  // last byte, so that a byte is known to follow each of them.
+  const std::size_t stop = firstStop(bytes, size, anchor);
+  auto lastEnd = lastLineFeedBefore(bytes, stop < size ? stop : size - 1);
+  // A Ctrl-Z right after a line ends the data there: that line's read sets the end flag.
+  if (lastEnd && *lastEnd + 1 < size && bytes[*lastEnd + 1] == kCtrlZ)
+    lastEnd = lastLineFeedBefore(bytes, *lastEnd);
+  if (!lastEnd) return {};
+  const auto endBefore = lastLineFeedBefore(bytes, *lastEnd);
+  const std::size_t lastStart = endBefore ? *endBefore + 1 : 0;
+  return {true, from + lastStart, *lastEnd + 1 - lastStart};
+}
+
+}  // namespace files
