@@ -17,8 +17,13 @@ struct ColumnText {
 // record count as blanks.
 constexpr bool holdsAll(std::string_view record, std::span<const ColumnText> key) {
   for (const ColumnText& part : key) {
+    const std::size_t from = part.column - 1;
+    if (from + part.text.size() <= record.size()) {
+      if (record.substr(from, part.text.size()) != part.text) return false;
+      continue;
+    }
     for (std::size_t i = 0; i < part.text.size(); ++i) {
-      const std::size_t at = part.column - 1 + i;
+      const std::size_t at = from + i;
       if ((at < record.size() ? record[at] : ' ') != part.text[i]) return false;
     }
   }

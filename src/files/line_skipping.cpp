@@ -25,35 +25,58 @@ constexpr unsigned char kLf = 10;
 constexpr unsigned char kCr = 13;
 constexpr unsigned char kCtrlZ = 26;
 
-// The longest text of the key without a blank; empty when every text has one.
-std::string_view anchorOf(std::span<const ColumnText> key) {
-  std::string_view anchor;
+// The part of the key looked for: its longest text without a blank, with its column.
+struct Anchor {
+  std::string_view text;  // empty when every text of the key has a blank
+  std::size_t column;     // counted from 1
+};
+
+Anchor anchorOf(std::span<const ColumnText> key) {
+  Anchor anchor{{}, 0};
   for (const ColumnText& part : key)
-    if (part.text.find(' ') == std::string_view::npos && part.text.size() > anchor.size())
-      anchor = part.text;
+    if (part.text.find(' ') == std::string_view::npos && part.text.size() > anchor.text.size())
+      anchor = {part.text, part.column};
   return anchor;
 }
 
-// Whether the place `at` needs a closer look: the anchor starts there, or a CR that is not
-// followed by LF (or by nothing known), or a Ctrl-Z.
-bool isStop(const unsigned char* bytes, std::size_t size, std::size_t at, std::string_view anchor) {
+// The record column (from 1) of the byte at `at`, whose line starts at `lineStart` and holds
+// no CR before it: every byte takes a column, a tab moves to the next tab stop.
+std::size_t recordColumn(const unsigned char* bytes, std::size_t lineStart, std::size_t at) {
+  std::size_t column = 0;  // 0-based
+  for (std::size_t i = lineStart; i < at; ++i)
+    column = bytes[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+  return column + 1;
+}
+
+// Whether the place `at` needs a closer look: a CR that is not followed by LF (or by nothing
+// known), a Ctrl-Z, or the anchor's text at the anchor's column of its line. The view starts
+// at the start of a line, and any CR or Ctrl-Z before `at` has been a stop already.
+bool isStop(const unsigned char* bytes, std::size_t size, std::size_t at, const Anchor& anchor) {
   const unsigned char byte = bytes[at];
   if (byte == kCr) return at + 1 == size || bytes[at + 1] != kLf;
   if (byte == kCtrlZ) return true;
-  if (at + anchor.size() > size) return false;
-  for (std::size_t i = 0; i < anchor.size(); ++i)
-    if (bytes[at + i] != static_cast<unsigned char>(anchor[i])) return false;
-  return true;
+  const std::string_view text = anchor.text;
+  if (at + text.size() > size) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (bytes[at + i] != static_cast<unsigned char>(text[i])) return false;
+  const void* lineFeed = memrchr(bytes, kLf, at);
+  const std::size_t lineStart =
+      lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) + 1
+               : 0;
+  // A tab only ever moves a byte to a later column: a byte too far into its line cannot be
+  // at the anchor's column.
+  if (at - lineStart + 1 > anchor.column) return false;
+  return recordColumn(bytes, lineStart, at) == anchor.column;
 }
 
 // The first place in the bytes that needs a closer look; `size` when there is none.
-std::size_t firstStop(const unsigned char* bytes, std::size_t size, std::string_view anchor) {
+std::size_t firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen places at a time: the anchor's first and last characters in place, a CR, a Ctrl-Z.
-  const std::size_t lastOfAnchor = anchor.size() - 1;
-  const __m128i firsts = _mm_set1_epi8(static_cast<char>(anchor.front()));
-  const __m128i lasts = _mm_set1_epi8(static_cast<char>(anchor.back()));
+  const std::size_t lastOfAnchor = anchor.text.size() - 1;
+  const __m128i firsts = _mm_set1_epi8(static_cast<char>(anchor.text.front()));
+  const __m128i lasts = _mm_set1_epi8(static_cast<char>(anchor.text.back()));
   const __m128i crs = _mm_set1_epi8(static_cast<char>(kCr));
   const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLf));
   const __m128i ctrlZs = _mm_set1_epi8(static_cast<char>(kCtrlZ));
@@ -90,8 +113,8 @@ std::optional<std::size_t> lastLineFeedBefore(const unsigned char* bytes, std::s
 }  // namespace
 
 SkippedLines skipLines(HeldView& held, std::uint64_t from, std::span<const ColumnText> key) {
-  const std::string_view anchor = anchorOf(key);
-  if (anchor.empty() || platform::breakPending()) return {};
+  const Anchor anchor = anchorOf(key);
+  if (anchor.text.empty() || platform::breakPending()) return {};
   const auto view = held.from(from);
   if (!view || view->empty()) return {};
   const auto* bytes = reinterpret_cast<const unsigned char*>(view->data());
