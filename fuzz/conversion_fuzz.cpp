@@ -1,10 +1,11 @@
 // A whole conversion of an arbitrary capture on the test doubles, headless. The price file is
 // checked against what any conversion must give, worked out independently of the converter:
-// lines ended by CR LF, each a quoted ticker of at most 6 bytes, a comma and a price of
-// Decimal(8.3); no more lines than there are headers; the capture untouched.
+// lines ended by CR LF, one for each quote table the scan's rules find, each with the ticker
+// of its row, a comma and a price of Decimal(8.3); the capture untouched.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_context.hpp"
 #include "fuzz_check.hpp"
@@ -35,16 +36,28 @@ bool isDecimal83(std::string_view text) {
   return i == text.size() && i > fracStart && i - fracStart <= 3;
 }
 
-// Header lines after the first line of the capture, as the 76-column record shows them.
-std::size_t headerCount(std::string_view capture) {
-  const auto records = fuzz::modelRecords(capture, 76);
-  std::size_t headers = 0;
-  for (std::size_t i = 1; i < records.size(); ++i)
-    if (records[i].substr(10, 5) == "CLOSE" && records[i].substr(20, 4) == "OPEN") ++headers;
-  return headers;
+bool isHeader(std::string_view record) {
+  return record.substr(10, 5) == "CLOSE" && record.substr(20, 4) == "OPEN";
 }
 
-void checkPriceFile(std::string_view prices, std::size_t headers) {
+// The tickers of the price lines, in order, by the scan's rules run on the 76-column records:
+// the first line is never a header; a header's next line is its row and is not tested; a
+// header on the last line is its own row.
+std::vector<std::string> expectedTickers(std::string_view capture) {
+  const auto records = fuzz::modelRecords(capture, 76);
+  std::vector<std::string> tickers;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    if (!isHeader(records[i])) continue;
+    const std::string& row = i + 1 < records.size() ? records[i + 1] : records[i];
+    std::string ticker = row.substr(0, 6);
+    ticker.erase(ticker.find_last_not_of(' ') + 1);
+    tickers.push_back(ticker);
+    ++i;
+  }
+  return tickers;
+}
+
+void checkPriceFile(std::string_view prices, const std::vector<std::string>& tickers) {
   std::size_t lines = 0;
   std::size_t at = 0;
   while (at < prices.size()) {
@@ -57,13 +70,12 @@ void checkPriceFile(std::string_view prices, std::size_t headers) {
     const auto close = line.rfind("\",");
     FUZZ_CHECK(close != std::string_view::npos && close >= 1);
     const std::string_view ticker = line.substr(1, close - 1);
-    FUZZ_CHECK(ticker.size() <= 6);
-    FUZZ_CHECK(ticker.empty() || ticker.back() != ' ');
+    FUZZ_CHECK(lines < tickers.size() && ticker == tickers[lines]);
     FUZZ_CHECK(isDecimal83(line.substr(close + 2)));
     ++lines;
     at = end + 2;
   }
-  FUZZ_CHECK(lines <= headers);
+  FUZZ_CHECK(lines == tickers.size());
 }
 
 }  // namespace
@@ -88,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // Output is on; the price file is created by the first conversion, so without a header
   // there is none.
   const auto prices = dos.readFile("D");
-  const std::size_t headers = headerCount(capture);
-  FUZZ_CHECK(prices.has_value() || headers == 0);
-  checkPriceFile(prices.value_or(""), headers);
+  const auto tickers = expectedTickers(capture);
+  FUZZ_CHECK(prices.has_value() || tickers.empty());
+  checkPriceFile(prices.value_or(""), tickers);
   return 0;
 }
