@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/ctrl_break.hpp"
 #include "platform/fatal_halt.hpp"
@@ -51,6 +54,38 @@ class AttributeMap {
  private:
   std::array<std::uint8_t, kRows * kColumns> map_{};
 };
+
+// Four text bytes as four cells of one attribute, in the byte order of the cells in memory:
+// every byte moves into the low half of its own 16-bit lane, the attribute fills the high halves.
+std::uint64_t fourCells(std::uint32_t fourBytes, std::uint64_t attrLanes) {
+  std::uint64_t lanes = fourBytes;
+  lanes = (lanes | (lanes << 16)) & 0x0000FFFF0000FFFFull;
+  lanes = (lanes | (lanes << 8)) & 0x00FF00FF00FF00FFull;
+  return lanes | attrLanes;
+}
+
+// The bytes into consecutive cells in one attribute; a transparent byte leaves its cell alone.
+void writeCells(Cell* cells, std::string_view bytes, std::uint8_t attr) {
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0, "a cell is its character, then attr");
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The usual text has nothing to skip: it goes four cells to a 64-bit store, which on a
+    // little-endian host lays out each cell as its character followed by its attribute.
+    if (bytes.find(static_cast<char>(kTransparent)) == std::string_view::npos) {
+      const std::uint64_t attrLanes = attr * 0x0100010001000100ull;
+      for (; i + 4 <= bytes.size(); i += 4) {
+        std::uint32_t fourBytes = 0;
+        std::memcpy(&fourBytes, bytes.data() + i, sizeof fourBytes);
+        const std::uint64_t four = fourCells(fourBytes, attrLanes);
+        std::memcpy(static_cast<void*>(cells + i), &four, sizeof four);
+      }
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte != kTransparent) cells[i] = Cell{byte, attr};
+  }
+}
 
 }  // namespace
 
@@ -247,21 +282,21 @@ void Screens::showText(FieldRef field, std::string_view text) {
   const int row = window.top + element.row - 1 + occ.rowOffset(field.occurrence);
   const int column0 = window.left + element.column - 1 + occ.columnOffset(field.occurrence);
   const std::uint8_t attr = mapAttribute(attrs[static_cast<std::size_t>(field.occurrence)]);
-  const std::string_view cut = text.substr(0, kMaxFieldText);
+  // Cells right of the window are left alone; the clipping is settled once for the field.
   const int right = window.left + window.width - 1;
-  platform::VideoMemory& video = pc_.video();
-  for (int i = 0; i < display->length; ++i) {
-    const auto byte = i < static_cast<int>(cut.size()) ? static_cast<std::uint8_t>(cut[i])
-                                                       : static_cast<std::uint8_t>(' ');
-    const int column = column0 + i;
-    if (byte == kTransparent || column > right) continue;
-    video.at(row, column) = Cell{byte, attr};
+  const int visible = std::min(display->length, right - column0 + 1);
+  if (visible > 0) {
+    const std::string_view cut = text.substr(0, kMaxFieldText);
+    const auto fromText = static_cast<std::size_t>(std::min(visible, static_cast<int>(cut.size())));
+    Cell* cells = &pc_.video().at(row, column0);
+    writeCells(cells, cut.substr(0, fromText), attr);
+    // Past the end of the text the field shows blanks.
+    std::fill(cells + fromText, cells + visible, Cell{' ', attr});
   }
   pc_.refresh();
 }
 
-void Screens::redisplayBoundFields() {
-  if (windows_.empty()) return;
+void Screens::redisplayTopBoundFields() {
   const Window& window = windows_.back();
   const ScreenDefinition& definition = *window.definition;
   for (const int number : window.boundFields) {

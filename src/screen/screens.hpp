@@ -47,7 +47,11 @@ class Screens {
   const ScreenDefinition* topScreen() const;
 
   void showText(FieldRef field, std::string_view text);
-  void redisplayBoundFields();
+  // Shows the bound fields of the top window again; runs after every capture line, so a window
+  // without bound fields costs only this check.
+  void redisplayBoundFields() {
+    if (!windows_.empty() && !windows_.back().boundFields.empty()) redisplayTopBoundFields();
+  }
 
   // One key code. Blanks the display after the blank ticks of idling (the key that wakes it
   // is used up), acts on Ctrl-Break while idle when breakTest, skips keys without a code.
@@ -91,6 +95,7 @@ class Screens {
     std::vector<int> boundFields;
   };
 
+  void redisplayTopBoundFields();
   std::uint8_t windowAttribute(const ScreenDefinition& definition) const;
   void setHelpTopic(std::string_view topic);
   void blank();
