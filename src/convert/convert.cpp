@@ -60,15 +60,16 @@ void runFractionRules(ConversionData& d) {
 }  // namespace
 
 bool outputIsOn(const Text<60>& outName) {
-  // The a-to-z capitals of OUTNAME against "NONE", trailing blanks aside, without a copy.
+  // OUTNAME reads "NONE" when its first four characters, a to z made capitals, are "NONE" and
+  // only blanks follow. Looking at the four first settles almost every name at once, without
+  // trimming the 60 characters.
   constexpr std::string_view kNone = "NONE";
-  const std::string_view name = trimRight(outName.view());
-  if (name.size() != kNone.size()) return true;
+  const std::string_view name = outName.view();
   for (std::size_t i = 0; i < kNone.size(); ++i) {
     const char c = name[i];
     if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kNone[i]) return true;
   }
-  return false;
+  return !trimRight(name.substr(kNone.size())).empty();
 }
 
 void CONVERT(ConversionData& d) {
