@@ -2,7 +2,7 @@
 
 #include "convert/conversion_data.hpp"
 #include "convert/decide.hpp"
-#include "convert/text_to_number.hpp"
+#include "convert/price.hpp"
 
 namespace convert {
 namespace {
@@ -31,7 +31,7 @@ constexpr std::size_t kAloneNumerColumn = 51;
 constexpr std::size_t kAloneDenomColumn = 53;
 
 void setFrom(Price& item, const Text<76>& line, std::size_t from, std::size_t to) {
-  item = numberValue(line.view().substr(from - 1, to - from + 1));
+  item = priceValue(line.view().substr(from - 1, to - from + 1));
 }
 
 void setFrom(Price& item, const Text<76>& line, std::size_t column) {

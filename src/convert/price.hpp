@@ -11,6 +11,9 @@ namespace convert {
 
 using Price = Decimal<8, 3>;
 
+// The price a text stores: the text-to-number rule, then the storing rule of a Decimal(8.3).
+Price priceValue(std::string_view text);
+
 // NUMER divided by DENOM, plus WHOLE, in double precision; a zero denominator gives a zero
 // quotient.
 Price fractionValue(const Price& whole, const Price& numer, const Price& denom);

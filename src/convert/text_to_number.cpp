@@ -8,6 +8,8 @@
 namespace convert {
 namespace {
 
+constexpr std::size_t kCountedCharacters = 32;
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -66,7 +68,7 @@ std::optional<double> shortDecimal(std::string_view s) {
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) {
-  text = text.substr(0, 32);
+  text = text.substr(0, kCountedCharacters);
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0.0;
   text = trimRight(text.substr(first));
@@ -87,6 +89,37 @@ std::optional<double> parseNumber(std::string_view text) {
 
 double numberValue(std::string_view text) {
   return parseNumber(text).value_or(0.0);
+}
+
+std::optional<std::int64_t> scaledPlainDecimal(std::string_view text, int places) {
+  constexpr int kMostDigits = 15;
+  constexpr std::uint64_t kLimit = 1'000'000'000'000'000;  // 10^15
+  text = text.substr(0, kCountedCharacters);
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  if (i == n) return 0;
+  const bool negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+  std::uint64_t scaled = 0;
+  int digits = 0;
+  int decimals = -1;  // digits after the point, -1 before it
+  for (; i < n && text[i] != ' '; ++i) {
+    const char c = text[i];
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (!isDigit(c) || ++digits > kMostDigits) return std::nullopt;
+    if (decimals >= 0 && ++decimals > places) return std::nullopt;
+    scaled = scaled * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i != n || digits == 0) return std::nullopt;
+  for (int d = decimals < 0 ? 0 : decimals; d < places; ++d) scaled *= 10;
+  if (scaled >= kLimit) return std::nullopt;
+  const auto value = static_cast<std::int64_t>(scaled);
+  return negative ? -value : value;
 }
 
 }  // namespace convert
