@@ -86,7 +86,7 @@ void CONVERT(ConversionData& d) {
     setFrom(d.WHOLE, line, 7, 16);
     d.PRICE = d.WHOLE;
   }
-  d.PRICELINE = priceLine(line.view().substr(0, 6), d.PRICE);
+  composePriceLine(d.PRICELINE.bytes(), line.view().substr(0, kLongestTicker), d.PRICE);
   files::APPENDLINE(d.PRICES);
 }
 

@@ -2,6 +2,8 @@
 // the line that goes into the price file.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,8 +24,21 @@ Price fractionValue(const Price& whole, const Price& numer, const Price& denom);
 // point without digits after it, a single 0 before the point below 1, "-" for negatives.
 std::string priceText(const Price& price);
 
+// The longest price text: "-", 8 digits, ".", 3 digits.
+inline constexpr std::size_t kLongestPriceText = 13;
+// The ticker is columns 1 to 6 of a quote row.
+inline constexpr std::size_t kLongestTicker = 6;
+
+// priceText into `out`, without a std::string; gives its length.
+std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& price);
+
 // A double quote, the ticker columns without trailing blanks, a double quote, "," and the
 // price text.
 std::string priceLine(std::string_view tickerColumns, const Price& price);
+
+// Stores priceLine(tickerColumns, price) into the record of a price file, as storing it into
+// a text does (cut to the record, blank-padded), without building a std::string. The ticker
+// columns are at most kLongestTicker.
+void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price);
 
 }  // namespace convert
