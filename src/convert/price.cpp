@@ -14,8 +14,8 @@ Price priceValue(std::string_view text) {
   // A plain decimal with at most 3 places (kPlaces) is, times 1000, an integer N below 10^15. Its
   // nearest double times 1000 differs from N by at most N * 2^-53 < 0.5, so storing that double
   // rounds to N exactly: the integer can be stored directly, without the double.
-  if (const auto scaled = scaledPlainDecimal(text, Price::kPlaces))
-    return Price::fromScaled(*scaled);
+  const std::int64_t scaled = scaledPlainDecimal(text, Price::kPlaces);
+  if (scaled != kNotPlainDecimal) return Price::fromScaled(scaled);
   return Price::fromDouble(numberValue(text));
 }
 

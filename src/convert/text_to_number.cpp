@@ -91,7 +91,7 @@ double numberValue(std::string_view text) {
   return parseNumber(text).value_or(0.0);
 }
 
-std::optional<std::int64_t> scaledPlainDecimal(std::string_view text, int places) {
+std::int64_t scaledPlainDecimal(std::string_view text, int places) {
   constexpr int kMostDigits = 15;
   constexpr std::uint64_t kLimit = 1'000'000'000'000'000;  // 10^15
   text = text.substr(0, kCountedCharacters);
@@ -110,14 +110,14 @@ std::optional<std::int64_t> scaledPlainDecimal(std::string_view text, int places
       decimals = 0;
       continue;
     }
-    if (!isDigit(c) || ++digits > kMostDigits) return std::nullopt;
-    if (decimals >= 0 && ++decimals > places) return std::nullopt;
+    if (!isDigit(c) || ++digits > kMostDigits) return kNotPlainDecimal;
+    if (decimals >= 0 && ++decimals > places) return kNotPlainDecimal;
     scaled = scaled * 10 + static_cast<std::uint64_t>(c - '0');
   }
   while (i < n && text[i] == ' ') ++i;
-  if (i != n || digits == 0) return std::nullopt;
+  if (i != n || digits == 0) return kNotPlainDecimal;
   for (int d = decimals < 0 ? 0 : decimals; d < places; ++d) scaled *= 10;
-  if (scaled >= kLimit) return std::nullopt;
+  if (scaled >= kLimit) return kNotPlainDecimal;
   const auto value = static_cast<std::int64_t>(scaled);
   return negative ? -value : value;
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ Price generalRule(std::string_view text) {
 TEST(PlainDecimal, TakesOnlyPlainDecimalsWithAtMostThreePlaces) {
   struct Case {
     const char* text;
-    std::optional<std::int64_t> scaled;
+    std::int64_t scaled;
   };
   const Case cases[] = {
       {"52", 52000},
@@ -32,17 +31,17 @@ TEST(PlainDecimal, TakesOnlyPlainDecimalsWithAtMostThreePlaces) {
       {"-0", 0},
       {"12.345", 12345},
       {"999999999999.999", 999999999999999},  // 15 digits, just below 10^15 scaled
-      {"1000000000000", std::nullopt},        // 10^15 scaled: left to the general rule
-      {"0.0005", std::nullopt},               // a fourth place needs rounding
-      {"1e2", std::nullopt},
-      {"1.2.3", std::nullopt},
-      {"--5", std::nullopt},
-      {"5 5", std::nullopt},
-      {"\t5", std::nullopt},
-      {".", std::nullopt},
-      {"-", std::nullopt},
-      {"3/8", std::nullopt},
-      {"1234567890123456", std::nullopt},  // 16 digits
+      {"1000000000000", kNotPlainDecimal},    // 10^15 scaled: left to the general rule
+      {"0.0005", kNotPlainDecimal},           // a fourth place needs rounding
+      {"1e2", kNotPlainDecimal},
+      {"1.2.3", kNotPlainDecimal},
+      {"--5", kNotPlainDecimal},
+      {"5 5", kNotPlainDecimal},
+      {"\t5", kNotPlainDecimal},
+      {".", kNotPlainDecimal},
+      {"-", kNotPlainDecimal},
+      {"3/8", kNotPlainDecimal},
+      {"1234567890123456", kNotPlainDecimal},  // 16 digits
   };
   for (const Case& c : cases) EXPECT_EQ(scaledPlainDecimal(c.text, 3), c.scaled) << c.text;
   // Only the first 32 characters count, as in the general rule.
@@ -76,9 +75,9 @@ TEST(PlainDecimal, StoresWhatTheGeneralRuleStores) {
   int quick = 0;
   for (const std::string& text : texts) {
     const Price expected = generalRule(text);
-    if (const auto scaled = scaledPlainDecimal(text, 3)) {
+    if (const std::int64_t scaled = scaledPlainDecimal(text, 3); scaled != kNotPlainDecimal) {
       ++quick;
-      ASSERT_EQ(Price::fromScaled(*scaled), expected) << '"' << text << '"';
+      ASSERT_EQ(Price::fromScaled(scaled), expected) << '"' << text << '"';
     }
     ASSERT_EQ(priceValue(text), expected) << '"' << text << '"';
   }
