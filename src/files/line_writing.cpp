@@ -1,5 +1,6 @@
 // EMPTYFILE, CREATEFILE and APPENDLINE.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -12,15 +13,20 @@ namespace files {
 namespace {
 
 // The record's length without its trailing blanks. A price line fills only the start of its
-// record, so the blank tail is passed over eight bytes at a time, then byte by byte.
+// record, so the blank tail is passed over eight bytes at a time; in the last eight bytes that
+// are not all blanks, the highest byte that differs from a blank ends the line.
 std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020;  // the same in either byte order
   std::size_t length = record.size();
-  while (length >= sizeof kEightBlanks) {
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, record.data() + length - sizeof eight, sizeof eight);
-    if (eight != kEightBlanks) break;
-    length -= sizeof eight;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (length >= sizeof kEightBlanks) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, record.data() + length - sizeof eight, sizeof eight);
+      // Little-endian: the byte at the highest address is the highest byte of the word.
+      const std::uint64_t differing = eight ^ kEightBlanks;
+      if (differing != 0) return length - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
+      length -= sizeof eight;
+    }
   }
   while (length > 0 && record[length - 1] == ' ') --length;
   return length;
