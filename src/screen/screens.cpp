@@ -55,33 +55,36 @@ class AttributeMap {
   std::array<std::uint8_t, kRows * kColumns> map_{};
 };
 
-// Four text bytes as four cells of one attribute, in the byte order of the cells in memory:
-// every byte moves into the low half of its own 16-bit lane, the attribute fills the high halves.
-std::uint64_t fourCells(std::uint32_t fourBytes, std::uint64_t attrLanes) {
-  std::uint64_t lanes = fourBytes;
-  lanes = (lanes | (lanes << 16)) & 0x0000FFFF0000FFFFull;
-  lanes = (lanes | (lanes << 8)) & 0x00FF00FF00FF00FFull;
-  return lanes | attrLanes;
+// Sixteen text bytes as sixteen cells of one attribute, as 16-bit lanes (the character low,
+// the attribute high). The loop of fixed length becomes a few vector instructions.
+using SixteenLanes = std::array<std::uint16_t, 16>;
+SixteenLanes sixteenLanes(const char* bytes, std::uint8_t attr) {
+  SixteenLanes lanes{};
+  const auto attrHigh = static_cast<std::uint16_t>(attr << 8);
+  for (std::size_t k = 0; k < lanes.size(); ++k)
+    lanes[k] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[k]) | attrHigh);
+  return lanes;
 }
 
 // The bytes into consecutive cells in one attribute; a transparent byte leaves its cell alone.
 void writeCells(Cell* cells, std::string_view bytes, std::uint8_t attr) {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0, "a cell is its character, then attr");
-  std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // The usual text has nothing to skip: it goes four cells to a 64-bit store, which on a
-    // little-endian host lays out each cell as its character followed by its attribute.
-    if (bytes.find(static_cast<char>(kTransparent)) == std::string_view::npos) {
-      const std::uint64_t attrLanes = attr * 0x0100010001000100ull;
-      for (; i + 4 <= bytes.size(); i += 4) {
-        std::uint32_t fourBytes = 0;
-        std::memcpy(&fourBytes, bytes.data() + i, sizeof fourBytes);
-        const std::uint64_t four = fourCells(fourBytes, attrLanes);
-        std::memcpy(static_cast<void*>(cells + i), &four, sizeof four);
-      }
+    // The usual text has nothing to skip: it goes sixteen cells at a time, since on a
+    // little-endian host a lane lies in memory as a cell does. The last sixteen may overlap
+    // the ones before: those cells get the same values again.
+    const std::size_t n = bytes.size();
+    if (n >= 16 && bytes.find(static_cast<char>(kTransparent)) == std::string_view::npos) {
+      auto store = [&](std::size_t at) {
+        const SixteenLanes lanes = sixteenLanes(bytes.data() + at, attr);
+        std::memcpy(static_cast<void*>(cells + at), lanes.data(), sizeof lanes);
+      };
+      for (std::size_t i = 0; i + 16 <= n; i += 16) store(i);
+      if (n % 16 != 0) store(n - 16);
+      return;
     }
   }
-  for (; i < bytes.size(); ++i) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     if (byte != kTransparent) cells[i] = Cell{byte, attr};
   }
