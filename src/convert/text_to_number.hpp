@@ -23,7 +23,7 @@ inline constexpr std::int64_t kNotPlainDecimal = std::numeric_limits<std::int64_
 
 // A plain decimal text (blanks around, an optional sign, at most 15 digits of which at most
 // `places` follow the point, no exponent) as its number times 10^places, when that is below
-// 10^15; an all-blank text is 0. kNotPlainDecimal for any other text.
+// 10^15; an all-blank text is 0. kNotPlainDecimal for any other text, and for places beyond 3.
 std::int64_t scaledPlainDecimal(std::string_view text, int places);
 
 }  // namespace convert

@@ -44,6 +44,11 @@ TEST(PlainDecimal, TakesOnlyPlainDecimalsWithAtMostThreePlaces) {
       {"1234567890123456", kNotPlainDecimal},  // 16 digits
   };
   for (const Case& c : cases) EXPECT_EQ(scaledPlainDecimal(c.text, 3), c.scaled) << c.text;
+  // Other numbers of places: none, and more than the reader takes.
+  EXPECT_EQ(scaledPlainDecimal("52", 0), 52);
+  EXPECT_EQ(scaledPlainDecimal("5.5", 0), kNotPlainDecimal);
+  EXPECT_EQ(scaledPlainDecimal("5.5", 1), 55);
+  EXPECT_EQ(scaledPlainDecimal("5", 4), kNotPlainDecimal);
   // Only the first 32 characters count, as in the general rule.
   EXPECT_EQ(scaledPlainDecimal(std::string(31, ' ') + "7" + "8", 3), 7000);
 }
