@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "convert/text.hpp"
 #include "convert/text_to_number.hpp"
@@ -26,13 +28,32 @@ Price fractionValue(const Price& whole, const Price& numer, const Price& denom) 
 
 namespace {
 
-// Writes the digits of `value` ending just before `end`; gives where they start.
-char* digitsBefore(char* end, std::uint64_t value) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return end;
+int digitCount(std::uint64_t value) {
+  int count = 1;
+  for (; value >= 10; value /= 10) ++count;
+  return count;
+}
+
+// The ticker columns without their trailing blanks, copied into the start of `out` (eight
+// bytes, blank-padded); gives their length. The columns are read into a blank-padded word:
+// its highest byte that differs from a blank is the last non-blank on a little-endian host.
+std::size_t copyTicker(std::string_view columns, char* out) {
+  std::array<char, 8> ticker{};
+  ticker.fill(' ');
+  if (columns.size() == kLongestTicker) {
+    std::memcpy(ticker.data(), columns.data(), kLongestTicker);  // the usual case, a fixed copy
+  } else {
+    std::copy_n(columns.begin(), std::min(columns.size(), kLongestTicker), ticker.begin());
+  }
+  std::memcpy(out, ticker.data(), ticker.size());
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, ticker.data(), sizeof eight);
+    const std::uint64_t differing = eight ^ kEightBlanks;
+    return differing == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
+  }
+  return trimRight(std::string_view(ticker.data(), ticker.size())).size();
 }
 
 }  // namespace
@@ -42,24 +63,22 @@ std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& 
   // its stored digits; writing them from the scaled integer gives the same text.
   const std::int64_t scaled = price.scaled();
   const std::uint64_t magnitude = static_cast<std::uint64_t>(std::llabs(scaled));
-  const std::uint64_t whole = magnitude / Price::kScale;
-  std::uint64_t fraction = magnitude % Price::kScale;
+  std::uint64_t whole = magnitude / Price::kScale;
+  const std::uint64_t fraction = magnitude % Price::kScale;
+  static_assert(Price::kPlaces == 3, "the fraction is written as three digits");
 
-  std::array<char, 24> wholeDigits{};
-  const char* const wholeEnd = wholeDigits.data() + wholeDigits.size();
-  const char* wholeStart = digitsBefore(wholeDigits.data() + wholeDigits.size(), whole);
-  std::size_t length = 0;
-  if (scaled < 0) out[length++] = '-';
-  while (wholeStart != wholeEnd) out[length++] = *wholeStart++;
+  out[0] = '-';
+  std::size_t length = scaled < 0 ? 1 : 0;  // the sign stays only for a negative price
+  length += static_cast<std::size_t>(digitCount(whole));
+  for (std::size_t at = length; at-- > (scaled < 0 ? 1u : 0u); whole /= 10)
+    out[at] = static_cast<char>('0' + whole % 10);
   if (fraction != 0) {
-    out[length++] = '.';
-    int places = Price::kPlaces;
-    while (fraction % 10 == 0) {  // no trailing zeros
-      fraction /= 10;
-      --places;
-    }
-    for (std::int64_t unit = detail::power10(places - 1); unit != 0; unit /= 10)
-      out[length++] = static_cast<char>('0' + (fraction / static_cast<std::uint64_t>(unit)) % 10);
+    out[length] = '.';
+    out[length + 1] = static_cast<char>('0' + fraction / 100);
+    out[length + 2] = static_cast<char>('0' + fraction / 10 % 10);
+    out[length + 3] = static_cast<char>('0' + fraction % 10);
+    // All three digits are written; the trailing zeros are not counted in the length.
+    length += fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
   }
   return length;
 }
@@ -79,12 +98,11 @@ std::string priceLine(std::string_view tickerColumns, const Price& price) {
 
 void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price) {
   // Built where the text would be and stored into the record as a text is: cut to the record,
-  // blanks after it.
-  std::array<char, kLongestTicker + 3 + kLongestPriceText> line{};
-  const std::string_view ticker = trimRight(tickerColumns.substr(0, kLongestTicker));
-  std::size_t length = 0;
-  line[length++] = '"';
-  for (const char c : ticker) line[length++] = c;
+  // blanks after it. The pieces may write past their own end; what follows overwrites it or,
+  // past the line, the blanks do.
+  std::array<char, 1 + 8 + 2 + kLongestPriceText> line{};
+  line[0] = '"';
+  std::size_t length = 1 + copyTicker(tickerColumns.substr(0, kLongestTicker), line.data() + 1);
   line[length++] = '"';
   line[length++] = ',';
   length += writePriceText(std::span(line).subspan(length).first<kLongestPriceText>(), price);

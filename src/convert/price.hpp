@@ -29,7 +29,8 @@ inline constexpr std::size_t kLongestPriceText = 13;
 // The ticker is columns 1 to 6 of a quote row.
 inline constexpr std::size_t kLongestTicker = 6;
 
-// priceText into `out`, without a std::string; gives its length.
+// priceText into `out`, without a std::string; gives its length. The bytes of `out` past
+// that length are left unspecified.
 std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& price);
 
 // A double quote, the ticker columns without trailing blanks, a double quote, "," and the

@@ -144,6 +144,12 @@ TEST(PriceLine, ComposedIntoTheRecordAsStoringTheLineWould) {
     composePriceLine(record.bytes(), ticker, price);
     ASSERT_EQ(record.view(), expected.view()) << priceLine(ticker, price);
   }
+  // Fewer ticker columns than six.
+  for (const std::string_view ticker : {"", "A", "AB ", "ABCDE"}) {
+    Text<80> record(std::string(80, '#'));
+    composePriceLine(record.bytes(), ticker, Price::fromScaled(-12340));
+    EXPECT_EQ(record.view(), Text<80>(priceLine(ticker, Price::fromScaled(-12340))).view());
+  }
   // A record shorter than the line keeps its first characters.
   Text<8> shortRecord;
   composePriceLine(shortRecord.bytes(), "ABC   ", Price::fromScaled(-1625));
