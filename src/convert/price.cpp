@@ -8,18 +8,8 @@
 #include <cstring>
 
 #include "convert/text.hpp"
-#include "convert/text_to_number.hpp"
 
 namespace convert {
-
-Price priceValue(std::string_view text) {
-  // A plain decimal with at most 3 places (kPlaces) is, times 1000, an integer N below 10^15. Its
-  // nearest double times 1000 differs from N by at most N * 2^-53 < 0.5, so storing that double
-  // rounds to N exactly: the integer can be stored directly, without the double.
-  const std::int64_t scaled = scaledPlainDecimal(text, Price::kPlaces);
-  if (scaled != kNotPlainDecimal) return Price::fromScaled(scaled);
-  return Price::fromDouble(numberValue(text));
-}
 
 Price fractionValue(const Price& whole, const Price& numer, const Price& denom) {
   const double quotient = denom.isZero() ? 0.0 : numer.toDouble() / denom.toDouble();

@@ -3,18 +3,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "convert/decimal.hpp"
+#include "convert/text_to_number.hpp"
 
 namespace convert {
 
 using Price = Decimal<8, 3>;
 
 // The price a text stores: the text-to-number rule, then the storing rule of a Decimal(8.3).
-Price priceValue(std::string_view text);
+// Inline, as it runs for every price column of every row.
+inline Price priceValue(std::string_view text) {
+  // A plain decimal with at most 3 places (kPlaces) is, times 1000, an integer N below 10^15.
+  // Its nearest double times 1000 differs from N by at most N * 2^-53 < 0.5, so storing that
+  // double rounds to N exactly: the integer can be stored directly, without the double.
+  const std::int64_t scaled = scaledPlainDecimal(text, Price::kPlaces);
+  if (scaled != kNotPlainDecimal) return Price::fromScaled(scaled);
+  return Price::fromDouble(numberValue(text));
+}
 
 // NUMER divided by DENOM, plus WHOLE, in double precision; a zero denominator gives a zero
 // quotient.
