@@ -833,28 +833,10 @@ void HostDos::forgetSize(const FileIdentity& id) {
   if (const auto size = sizeOf(id)) size->reset();
 }
 
-bool HostDos::joinPending(OpenFile& file, std::span<const std::byte> bytes) {
-  // Bytes are buffered only for a plain file that could take them, and every flush empties
-  // the buffer, so a write right after the buffered bytes that leaves room in the buffer and
-  // comes before its age is up does exactly what bufferWrite would: add them, nothing else.
-  if (file.kind != OpenFile::Kind::File || file.pending.empty() || bytes.empty() ||
-      file.deferredFailed || file.deferredShort || file.writeProtected)
-    return false;
-  if (file.position != file.pendingStart + file.pending.size() ||
-      file.pending.size() + bytes.size() >= kWriteBuffer)
-    return false;
-  if (monotonicMilliseconds() - file.pendingSince >= kWriteAge.count()) return false;
-  file.pending.insert(file.pending.end(), bytes.begin(), bytes.end());
-  file.position += bytes.size();
-  if (file.size->has_value() && **file.size < file.position) *file.size = file.position;
-  return true;
-}
-
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
   succeed();
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
-  if (joinPending(*file, bytes)) return static_cast<std::uint32_t>(bytes.size());
   if (!file->canWrite()) {
     fail(kAccessDenied);
     return std::nullopt;

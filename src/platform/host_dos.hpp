@@ -117,9 +117,6 @@ class HostDos : public Dos {
   std::optional<std::uint32_t> writeBytes(OpenFile& file, std::span<const std::byte> bytes);
   std::optional<std::uint32_t> truncate(OpenFile& file);
   std::optional<std::uint32_t> bufferWrite(OpenFile& file, std::span<const std::byte> bytes);
-  // The usual write of a plain file: the bytes join the buffered ones. False, with nothing
-  // done, when the write needs bufferWrite's full way.
-  bool joinPending(OpenFile& file, std::span<const std::byte> bytes);
   struct Flushed;
   Flushed flush(OpenFile& file, bool askHandler);
   void flushDeferred(OpenFile& file, bool askHandler);
