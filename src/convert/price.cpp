@@ -57,11 +57,11 @@ std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& 
   const std::uint64_t fraction = magnitude % Price::kScale;
   static_assert(Price::kPlaces == 3, "the fraction is written as three digits");
 
-  out[0] = '-';
-  std::size_t length = scaled < 0 ? 1 : 0;  // the sign stays only for a negative price
-  length += static_cast<std::size_t>(digitCount(whole));
-  for (std::size_t at = length; at-- > (scaled < 0 ? 1u : 0u); whole /= 10)
-    out[at] = static_cast<char>('0' + whole % 10);
+  const std::size_t signLength = scaled < 0 ? 1 : 0;
+  out[0] = '-';  // stays only for a negative price: otherwise the first digit overwrites it
+  std::size_t length = signLength + static_cast<std::size_t>(digitCount(whole));
+  for (std::size_t at = length; at > signLength; whole /= 10)
+    out[--at] = static_cast<char>('0' + whole % 10);
   if (fraction != 0) {
     out[length] = '.';
     out[length + 1] = static_cast<char>('0' + fraction / 100);
