@@ -2,7 +2,7 @@
 
 #include "convert/conversion_data.hpp"
 #include "convert/decide.hpp"
-#include "convert/text_to_number.hpp"
+#include "convert/price.hpp"
 
 namespace convert {
 namespace {
@@ -31,7 +31,7 @@ constexpr std::size_t kAloneNumerColumn = 51;
 constexpr std::size_t kAloneDenomColumn = 53;
 
 void setFrom(Price& item, const Text<76>& line, std::size_t from, std::size_t to) {
-  item = numberValue(line.view().substr(from - 1, to - from + 1));
+  item = priceValue(line.view().substr(from - 1, to - from + 1));
 }
 
 void setFrom(Price& item, const Text<76>& line, std::size_t column) {
@@ -60,15 +60,16 @@ void runFractionRules(ConversionData& d) {
 }  // namespace
 
 bool outputIsOn(const Text<60>& outName) {
-  // The a-to-z capitals of OUTNAME against "NONE", trailing blanks aside, without a copy.
+  // OUTNAME reads "NONE" when its first four characters, a to z made capitals, are "NONE" and
+  // only blanks follow. Looking at the four first settles almost every name at once, without
+  // trimming the 60 characters.
   constexpr std::string_view kNone = "NONE";
-  const std::string_view name = trimRight(outName.view());
-  if (name.size() != kNone.size()) return true;
+  const std::string_view name = outName.view();
   for (std::size_t i = 0; i < kNone.size(); ++i) {
     const char c = name[i];
     if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kNone[i]) return true;
   }
-  return false;
+  return !trimRight(name.substr(kNone.size())).empty();
 }
 
 void CONVERT(ConversionData& d) {
@@ -85,7 +86,7 @@ void CONVERT(ConversionData& d) {
     setFrom(d.WHOLE, line, 7, 16);
     d.PRICE = d.WHOLE;
   }
-  d.PRICELINE = priceLine(line.view().substr(0, 6), d.PRICE);
+  composePriceLine(d.PRICELINE.bytes(), line.view().substr(0, kLongestTicker), d.PRICE);
   files::APPENDLINE(d.PRICES);
 }
 

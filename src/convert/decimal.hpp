@@ -21,6 +21,7 @@ class Decimal {
   static_assert(I >= 1 && P >= 0 && I + P <= 18, "a Decimal must fit a 64-bit integer");
 
  public:
+  static constexpr int kPlaces = P;
   static constexpr std::int64_t kScale = detail::power10(P);
   static constexpr std::int64_t kModulus = detail::power10(I + P);
 

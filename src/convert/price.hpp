@@ -2,14 +2,29 @@
 // the line that goes into the price file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "convert/decimal.hpp"
+#include "convert/text_to_number.hpp"
 
 namespace convert {
 
 using Price = Decimal<8, 3>;
+
+// The price a text stores: the text-to-number rule, then the storing rule of a Decimal(8.3).
+// Inline, as it runs for every price column of every row.
+inline Price priceValue(std::string_view text) {
+  // A plain decimal with at most 3 places (kPlaces) is, times 1000, an integer N below 10^15.
+  // Its nearest double times 1000 differs from N by at most N * 2^-53 < 0.5, so storing that
+  // double rounds to N exactly: the integer can be stored directly, without the double.
+  const std::int64_t scaled = scaledPlainDecimal(text, Price::kPlaces);
+  if (scaled != kNotPlainDecimal) return Price::fromScaled(scaled);
+  return Price::fromDouble(numberValue(text));
+}
 
 // NUMER divided by DENOM, plus WHOLE, in double precision; a zero denominator gives a zero
 // quotient.
@@ -19,8 +34,22 @@ Price fractionValue(const Price& whole, const Price& numer, const Price& denom);
 // point without digits after it, a single 0 before the point below 1, "-" for negatives.
 std::string priceText(const Price& price);
 
+// The longest price text: "-", 8 digits, ".", 3 digits.
+inline constexpr std::size_t kLongestPriceText = 13;
+// The ticker is columns 1 to 6 of a quote row.
+inline constexpr std::size_t kLongestTicker = 6;
+
+// priceText into `out`, without a std::string; gives its length. The bytes of `out` past
+// that length are left unspecified.
+std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& price);
+
 // A double quote, the ticker columns without trailing blanks, a double quote, "," and the
 // price text.
 std::string priceLine(std::string_view tickerColumns, const Price& price);
+
+// Stores priceLine(tickerColumns, price) into the record of a price file, as storing it into
+// a text does (cut to the record, blank-padded), without building a std::string. The ticker
+// columns are at most kLongestTicker.
+void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price);
 
 }  // namespace convert

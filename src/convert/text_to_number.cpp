@@ -1,12 +1,32 @@
 #include "convert/text_to_number.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "convert/text.hpp"
 
 namespace convert {
 namespace {
+
+constexpr std::size_t kCountedCharacters = 32;
+
+// Where the first non-blank stands within the first eight bytes of the text, or 8 when they
+// are all blanks; 0 for a shorter text. Price columns are often all blank, and one look at a
+// word settles them: on a little-endian host the lowest byte of the word is the first one.
+std::size_t firstNonBlankOfEight(std::string_view text) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  if (std::endian::native != std::endian::little || text.size() < sizeof kEightBlanks) return 0;
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, text.data(), sizeof eight);
+  const std::uint64_t differing = eight ^ kEightBlanks;
+  return differing == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(differing)) / 8;
+}
+
+// Up to 3 places, so that 15 digits scaled stay below 10^18: no overflow before the limit.
+constexpr int kMostPlaces = 3;
+constexpr std::uint64_t kPowersOfTen[kMostPlaces + 1] = {1, 10, 100, 1000};
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -66,7 +86,7 @@ std::optional<double> shortDecimal(std::string_view s) {
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) {
-  text = text.substr(0, 32);
+  text = text.substr(0, kCountedCharacters);
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0.0;
   text = trimRight(text.substr(first));
@@ -87,6 +107,44 @@ std::optional<double> parseNumber(std::string_view text) {
 
 double numberValue(std::string_view text) {
   return parseNumber(text).value_or(0.0);
+}
+
+std::int64_t scaledPlainDecimal(std::string_view text, int places) {
+  constexpr int kMostDigits = 15;
+  constexpr std::uint64_t kLimit = 1'000'000'000'000'000;  // 10^15
+  text = text.substr(0, kCountedCharacters);
+  const std::size_t n = text.size();
+  std::size_t i = firstNonBlankOfEight(text);
+  while (i < n && text[i] == ' ') ++i;
+  if (i == n) return 0;
+  const bool negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+
+  // One test per digit: the checks on their count come after the loop. Too many digits may
+  // wrap the unsigned sum, but such a text is refused anyway.
+  std::uint64_t scaled = 0;
+  int digits = 0;
+  int decimals = 0;
+  int afterPoint = 0;  // 1 once the point is passed
+  for (; i < n; ++i) {
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (digit < 10) {
+      scaled = scaled * 10 + digit;
+      ++digits;
+      decimals += afterPoint;
+    } else if (text[i] == '.' && afterPoint == 0) {
+      afterPoint = 1;
+    } else {
+      break;
+    }
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i != n || digits == 0 || digits > kMostDigits || decimals > places || places > kMostPlaces)
+    return kNotPlainDecimal;
+  scaled *= kPowersOfTen[places - decimals];
+  if (scaled >= kLimit) return kNotPlainDecimal;
+  const auto value = static_cast<std::int64_t>(scaled);
+  return negative ? -value : value;
 }
 
 }  // namespace convert

@@ -1,5 +1,9 @@
 // EMPTYFILE, CREATEFILE and APPENDLINE.
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "files/file_name.hpp"
@@ -7,6 +11,26 @@
 
 namespace files {
 namespace {
+
+// The record's length without its trailing blanks. A price line fills only the start of its
+// record, so the blank tail is passed over eight bytes at a time; in the last eight bytes that
+// are not all blanks, the highest byte that differs from a blank ends the line.
+std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;  // the same in either byte order
+  std::size_t length = record.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    while (length >= sizeof kEightBlanks) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, record.data() + length - sizeof eight, sizeof eight);
+      // Little-endian: the byte at the highest address is the highest byte of the word.
+      const std::uint64_t differing = eight ^ kEightBlanks;
+      if (differing != 0) return length - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
+      length -= sizeof eight;
+    }
+  }
+  while (length > 0 && record[length - 1] == ' ') --length;
+  return length;
+}
 
 // Cuts the file at offset 0 by a zero-byte write; false (last error set) when DOS refuses.
 bool cutToZero(platform::Dos& dos, platform::Handle handle) {
@@ -86,9 +110,7 @@ void CREATEFILE(LineFile& file) {
 void APPENDLINE(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) return;
-  const std::string_view record(file.record_.data(), file.record_.size());
-  const auto last = record.find_last_not_of(' ');
-  const std::size_t length = last == std::string_view::npos ? 0 : last + 1;
+  const std::size_t length = lengthWithoutTrailingBlanks(file.record_);
 
   // Writing at an unknown place could overwrite the file, so a failed seek writes nothing.
   if (!file.dos().seek(file.handle_, 0, platform::SeekFrom::End)) {

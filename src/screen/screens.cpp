@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/ctrl_break.hpp"
 #include "platform/fatal_halt.hpp"
@@ -51,6 +54,41 @@ class AttributeMap {
  private:
   std::array<std::uint8_t, kRows * kColumns> map_{};
 };
+
+// Sixteen text bytes as sixteen cells of one attribute, as 16-bit lanes (the character low,
+// the attribute high). The loop of fixed length becomes a few vector instructions.
+using SixteenLanes = std::array<std::uint16_t, 16>;
+SixteenLanes sixteenLanes(const char* bytes, std::uint8_t attr) {
+  SixteenLanes lanes{};
+  const auto attrHigh = static_cast<std::uint16_t>(attr << 8);
+  for (std::size_t k = 0; k < lanes.size(); ++k)
+    lanes[k] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[k]) | attrHigh);
+  return lanes;
+}
+
+// The bytes into consecutive cells in one attribute; a transparent byte leaves its cell alone.
+void writeCells(Cell* cells, std::string_view bytes, std::uint8_t attr) {
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0, "a cell is its character, then attr");
+  if constexpr (std::endian::native == std::endian::little) {
+    // The usual text has nothing to skip: it goes sixteen cells at a time, since on a
+    // little-endian host a lane lies in memory as a cell does. The last sixteen may overlap
+    // the ones before: those cells get the same values again.
+    const std::size_t n = bytes.size();
+    if (n >= 16 && bytes.find(static_cast<char>(kTransparent)) == std::string_view::npos) {
+      auto store = [&](std::size_t at) {
+        const SixteenLanes lanes = sixteenLanes(bytes.data() + at, attr);
+        std::memcpy(static_cast<void*>(cells + at), lanes.data(), sizeof lanes);
+      };
+      for (std::size_t i = 0; i + 16 <= n; i += 16) store(i);
+      if (n % 16 != 0) store(n - 16);
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte != kTransparent) cells[i] = Cell{byte, attr};
+  }
+}
 
 }  // namespace
 
@@ -247,21 +285,21 @@ void Screens::showText(FieldRef field, std::string_view text) {
   const int row = window.top + element.row - 1 + occ.rowOffset(field.occurrence);
   const int column0 = window.left + element.column - 1 + occ.columnOffset(field.occurrence);
   const std::uint8_t attr = mapAttribute(attrs[static_cast<std::size_t>(field.occurrence)]);
-  const std::string_view cut = text.substr(0, kMaxFieldText);
+  // Cells right of the window are left alone; the clipping is settled once for the field.
   const int right = window.left + window.width - 1;
-  platform::VideoMemory& video = pc_.video();
-  for (int i = 0; i < display->length; ++i) {
-    const auto byte = i < static_cast<int>(cut.size()) ? static_cast<std::uint8_t>(cut[i])
-                                                       : static_cast<std::uint8_t>(' ');
-    const int column = column0 + i;
-    if (byte == kTransparent || column > right) continue;
-    video.at(row, column) = Cell{byte, attr};
+  const int visible = std::min(display->length, right - column0 + 1);
+  if (visible > 0) {
+    const std::string_view cut = text.substr(0, kMaxFieldText);
+    const auto fromText = static_cast<std::size_t>(std::min(visible, static_cast<int>(cut.size())));
+    Cell* cells = &pc_.video().at(row, column0);
+    writeCells(cells, cut.substr(0, fromText), attr);
+    // Past the end of the text the field shows blanks.
+    std::fill(cells + fromText, cells + visible, Cell{' ', attr});
   }
   pc_.refresh();
 }
 
-void Screens::redisplayBoundFields() {
-  if (windows_.empty()) return;
+void Screens::redisplayTopBoundFields() {
   const Window& window = windows_.back();
   const ScreenDefinition& definition = *window.definition;
   for (const int number : window.boundFields) {

@@ -47,10 +47,14 @@ class Screens {
   const ScreenDefinition* topScreen() const;
 
   void showText(FieldRef field, std::string_view text);
-  void redisplayBoundFields();
   // Whether the top window has fields bound to variables, which a redisplay shows again.
   bool showsBoundFields() const {
     return !windows_.empty() && !windows_.back().boundFields.empty();
+  }
+  // Shows the bound fields of the top window again; runs after every capture line, so a window
+  // without bound fields costs only this check.
+  void redisplayBoundFields() {
+    if (showsBoundFields()) redisplayTopBoundFields();
   }
 
   // One key code. Blanks the display after the blank ticks of idling (the key that wakes it
@@ -95,6 +99,7 @@ class Screens {
     std::vector<int> boundFields;
   };
 
+  void redisplayTopBoundFields();
   std::uint8_t windowAttribute(const ScreenDefinition& definition) const;
   void setHelpTopic(std::string_view topic);
   void blank();

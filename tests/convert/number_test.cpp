@@ -6,6 +6,7 @@
 
 #include "convert/decimal.hpp"
 #include "convert/price.hpp"
+#include "convert/text.hpp"
 #include "convert/text_to_number.hpp"
 
 namespace convert {
@@ -127,6 +128,32 @@ TEST(PriceLine, QuotesTheTickerWithoutItsTrailingBlanks) {
   EXPECT_EQ(priceLine("A\"B,C ", Price::fromScaled(1000)), "\"A\"B,C\",1");
   const std::string longest = priceLine("ABCDEF", Price::fromScaled(-99999999999));
   EXPECT_EQ(longest.size(), 22u);
+}
+
+TEST(PriceLine, ComposedIntoTheRecordAsStoringTheLineWould) {
+  const char* const tickers[] = {"ABC   ", " AB   ", "      ", "A\"B,C ", "ABCDEF", "X Y   "};
+  std::uint64_t state = 7;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto magnitude =
+        static_cast<std::int64_t>((state >> 20) % (i % 2 ? 100000 : 99999999999));
+    const Price price = Price::fromScaled((state >> 10) % 3 == 0 ? -magnitude : magnitude);
+    const std::string_view ticker = tickers[(state >> 40) % std::size(tickers)];
+    const Text<80> expected(priceLine(ticker, price));
+    Text<80> record(std::string(80, '#'));  // what the record held before
+    composePriceLine(record.bytes(), ticker, price);
+    ASSERT_EQ(record.view(), expected.view()) << priceLine(ticker, price);
+  }
+  // Fewer ticker columns than six.
+  for (const std::string_view ticker : {"", "A", "AB ", "ABCDE"}) {
+    Text<80> record(std::string(80, '#'));
+    composePriceLine(record.bytes(), ticker, Price::fromScaled(-12340));
+    EXPECT_EQ(record.view(), Text<80>(priceLine(ticker, Price::fromScaled(-12340))).view());
+  }
+  // A record shorter than the line keeps its first characters.
+  Text<8> shortRecord;
+  composePriceLine(shortRecord.bytes(), "ABC   ", Price::fromScaled(-1625));
+  EXPECT_EQ(shortRecord.view(), "\"ABC\",-1");
 }
 
 }  // namespace

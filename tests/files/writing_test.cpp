@@ -43,6 +43,27 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"InnerBlanksKept", "A  B", "A  B\r\n"}),
     [](const auto& p) { return std::string(p.param.title); });
 
+TEST_F(Writing, EveryPlaceOfTheLastNonBlankEndsTheLine) {
+  // Records of 80 and of 13 characters (not a whole number of eight-byte steps), with the last
+  // non-blank at every place and blanks before it.
+  for (const std::size_t recordLength : {std::size_t{80}, std::size_t{13}}) {
+    const std::string name = "LINES" + std::to_string(recordLength);
+    ASSERT_TRUE(dos.writeFile(name, ""));
+    auto file = bind(name, recordLength);
+    std::string expected;
+    for (std::size_t length = 0; length <= recordLength; ++length) {
+      std::string text(length, ' ');
+      for (std::size_t i = 0; i < length; ++i)
+        if (i % 3 != 1 || i + 1 == length) text[i] = static_cast<char>('A' + i % 26);
+      file->setRecord(text);
+      APPENDLINE(file->file);
+      ASSERT_EQ(code(), 0);
+      expected += text + "\r\n";
+    }
+    EXPECT_EQ(dos.readFile(name), expected) << "record of " << recordLength;
+  }
+}
+
 TEST_F(Writing, AppendGoesToTheEndWhereverReadingLeftOff) {
   ASSERT_TRUE(dos.writeFile("LOG", "ONE\r\nTWO\r\n"));
   auto file = bind("LOG");

@@ -70,6 +70,20 @@ TEST_F(WriteBehindTest, ManySmallAppendsMakeFewCallsAndEveryEndWritesThemAll) {
   }
 }
 
+TEST_F(WriteBehindTest, BytesOlderThanTheWriteAgeGoOutAtTheNextWrite) {
+  const auto created = dos_->create("AGED");
+  ASSERT_TRUE(created);
+  appendLine(*created, "FIRST");
+  appendLine(*created, "SECOND");
+  EXPECT_EQ(get("AGED"), "") << "young bytes wait in the buffer";
+  ::usleep(static_cast<useconds_t>(HostDos::kWriteAge.count() * 1500));
+  appendLine(*created, "THIRD");
+  // The write that found the buffer too old sent it out, its own bytes with it or after it.
+  EXPECT_EQ(get("AGED").substr(0, 15), "FIRST\r\nSECOND\r\n");
+  dos_->close(*created);
+  EXPECT_EQ(get("AGED"), "FIRST\r\nSECOND\r\nTHIRD\r\n");
+}
+
 TEST_F(WriteBehindTest, AReadThroughAnyHandleSeesBufferedBytes) {
   put("f", "0123456789");
   const Handle writer = openOk("f");

@@ -1,0 +1,36 @@
+// Whether OUTNAME turns the price file on: only "NONE" in any case of a to z, with nothing but
+// blanks after it, turns it off.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert/conversion_data.hpp"
+
+namespace convert {
+namespace {
+
+TEST(OutputName, OnlyNoneInAnyCaseFollowedByBlanksIsOff) {
+  struct Case {
+    std::string name;
+    bool on;
+  };
+  const Case cases[] = {
+      {"NONE", false},
+      {"none", false},
+      {"NoNe    ", false},
+      {"", true},
+      {"D.", true},
+      {"NON", true},
+      {"NONEX", true},
+      {"NONE.X", true},
+      {" NONE", true},
+      {"N0NE", true},
+      {"NONE" + std::string(55, ' ') + "X", true},   // the 60th character counts
+      {"NONE" + std::string(56, ' ') + "X", false},  // a 61st is cut off by the text
+      {"NOÑE", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outputIsOn(Text<60>(c.name)), c.on) << '"' << c.name << '"';
+}
+
+}  // namespace
+}  // namespace convert
