@@ -42,6 +42,9 @@ Anchor anchorOf(std::span<const ColumnText> key) {
 // The record column (from 1) of the byte at `at`, whose line starts at `lineStart` and holds
 // no CR before it: every byte takes a column, a tab moves to the next tab stop.
 std::size_t recordColumn(const unsigned char* bytes, std::size_t lineStart, std::size_t at) {
+  const auto* tab =
+      static_cast<const unsigned char*>(std::memchr(bytes + lineStart, '\t', at - lineStart));
+  if (!tab) return at - lineStart + 1;
   std::size_t column = 0;  // 0-based
   for (std::size_t i = lineStart; i < at; ++i)
     column = bytes[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
