@@ -1,5 +1,5 @@
 # The program run without a terminal: it converts, shows nothing, never waits, and exits 255.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 header='          CLOSE     OPEN      HIGH      LOW       LAST'
 
@@ -11,8 +11,21 @@ expect_eq "stderr after the example" "$stderr_text" ""
 expect_file D '"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
 cmp -s "$source_dir/examples/DJNR.PRN" "$scratch/DJNR.PRN" || fail "the capture changed"
 
+# The example read from a FIFO as it is written, 37 bytes at a time: lines, headers and rows
+# split across writes still convert as from the file.
+rm -f "${scratch:?}"/*
+split -b 37 "$source_dir/examples/DJNR.PRN" "$scratch/.piece-"
+mkfifo "$scratch/DJNR.PRN"
+(for piece in "$scratch"/.piece-*; do cat "$piece"; sleep 0.01; done >"$scratch/DJNR.PRN") &
+writer=$!
+run_headless
+wait "$writer"
+expect_eq "status with a FIFO capture" "$status" 255
+expect_file D '"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
+rm -f "${scratch:?}/DJNR.PRN" "${scratch:?}"/.piece-*
+
 # No quote table: the end message on standard error, still 255, and no key wait.
-rm -f "$scratch"/*
+rm -f "${scratch:?}"/*
 crlf "nothing" "to see" >"$scratch/DJNR.PRN"
 run_headless
 expect_eq "status without quotes" "$status" 255
@@ -20,7 +33,7 @@ expect_eq "end message" "$stderr_text" "No stocks found - Press F1 for help - An
 [ -e "$scratch/D" ] && fail "a price file was created without quotes"
 
 # Parameter files naming both files; the price file of an earlier run is replaced.
-rm -f "$scratch"/*
+rm -f "${scratch:?}"/*
 crlf "INPUT=quotes.txt" >"$scratch/IN"
 crlf "OUTPUT=Prices.Qif" >"$scratch/OUTQ"
 crlf "x" "$header" "ABC       12.345" >"$scratch/quotes.txt"
@@ -30,14 +43,14 @@ expect_eq "status with parameter files" "$status" 255
 expect_file Prices.Qif '"ABC",12.345\r\n'
 
 # A missing capture: the existing price file is emptied, the message says no stocks.
-rm -f "$scratch"/*
+rm -f "${scratch:?}"/*
 printf 'old line\r\n' >"$scratch/D"
 run_headless
 expect_eq "status without a capture" "$status" 255
 expect_file D ''
 
 # A directory named as the capture, and binary junk: no crash, the end message.
-rm -f "$scratch"/*
+rm -f "${scratch:?}"/*
 mkdir "$scratch/DJNR.PRN"
 run_headless
 expect_eq "status with a directory as capture" "$status" 255

@@ -3,16 +3,16 @@
 # its help file in bin, the manual page and the documents in share, and the program found on
 # PATH converts the example capture.
 # shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch" "$work"' EXIT
 expected='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
 
 # Runs `quotewell` as found on PATH, with BIN first on it, in an empty folder holding only the
 # example capture, and checks the price file and the status.
 convert_example_with() {  # convert_example_with WHAT BIN
-  rm -rf "${scratch:?}"/* "$scratch"/.stdout "$scratch"/.stderr
+  rm -rf "${scratch:?}"/* "${scratch:?}"/.stdout "${scratch:?}"/.stderr
   cp "$source_dir/examples/DJNR.PRN" "$scratch/"
   local found
   found=$(PATH="$2:$PATH" command -v quotewell)

@@ -8,13 +8,13 @@
 # register entries with their paths, the main screen's save area), so neither "Not enough
 # memory to run" nor running out of memory during the scan can be brought about from the
 # command line; the checks below show that the smallest pool still runs a full conversion.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 example_prices='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
 refusal=$'\r\nToo many arguments on the command line!\r\n'
 
 fresh() {  # an empty scratch folder holding the example capture
-  rm -rf "${scratch:?}"/* "$scratch"/.stdout "$scratch"/.stderr
+  rm -rf "${scratch:?}"/* "${scratch:?}"/.stdout "${scratch:?}"/.stderr
   cp "$source_dir/examples/DJNR.PRN" "$scratch/"
 }
 

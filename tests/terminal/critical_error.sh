@@ -8,7 +8,7 @@
 set -u
 BUILD=$1
 SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh"
+. "$SOURCE/tests/terminal/lib.sh" || exit 1
 tt_init
 PROGRAM=$BUILD/quotewell
 PRICES='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
@@ -58,7 +58,7 @@ status=0
 [ -s "$TT_DIR/out" ] && tt_fail "headless: the program wrote to standard output: $(cat "$TT_DIR/out")"
 [ -s "$TT_DIR/err" ] && tt_fail "headless: the program wrote to standard error: $(cat "$TT_DIR/err")"
 same_bytes "$RO/D" 'old line\r\n' || tt_fail "headless: the read-only price file changed"
-rm -f "$TT_DIR/out" "$TT_DIR/err"
+rm -f "${TT_DIR:?}/out" "${TT_DIR:?}/err"
 
 expect_prompt() {  # the prompt for a write-protected disk, with Retry and Abort only
   tt_wait_text 'Error on disk C: during write' 30 || tt_fail "$1: no critical-error prompt"

@@ -5,7 +5,7 @@
 set -u
 BUILD=$1
 SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh"
+. "$SOURCE/tests/terminal/lib.sh" || exit 1
 tt_init
 [ -f "$BUILD/DARERA.HLP" ] || tt_fail "$BUILD/DARERA.HLP is not built"
 mkdir "$TT_DIR/bin"

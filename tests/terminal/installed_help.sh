@@ -5,7 +5,7 @@
 set -u
 BUILD=$1
 SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh"
+. "$SOURCE/tests/terminal/lib.sh" || exit 1
 tt_init
 TT_SOCKET="qwinst$$"
 

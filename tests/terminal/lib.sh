@@ -19,7 +19,7 @@ tt_init() {
   fi
   TT_SOCKET="qw$$"
   TT_SESSION="main"
-  TT_DIR=$(mktemp -d)
+  TT_DIR=$(mktemp -d) || exit 1
   trap tt_cleanup EXIT
 }
 
@@ -27,7 +27,7 @@ tt_tmux() { tmux -L "$TT_SOCKET" -f /dev/null "$@"; }
 
 tt_cleanup() {
   tt_tmux kill-server >/dev/null 2>&1
-  rm -rf "$TT_DIR"
+  rm -rf "${TT_DIR:?}"
 }
 
 tt_start() {
@@ -54,7 +54,7 @@ tt_wait_text() {
 }
 
 tt_run() {
-  rm -f "$TT_DIR/status"
+  rm -f "${TT_DIR:?}/status"
   tt_send -l "$1; echo \$? > status"
   tt_send Enter
 }

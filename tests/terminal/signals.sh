@@ -15,7 +15,7 @@
 set -u
 BUILD=$1
 SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh"
+. "$SOURCE/tests/terminal/lib.sh" || exit 1
 tt_init
 PROGRAM=$BUILD/quotewell
 [ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
@@ -24,7 +24,7 @@ writer=
 trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; tt_cleanup' EXIT
 
 start_writer() {  # start_writer ROWS: a fresh FIFO capture, one quote every 50 ms
-  rm -f "$TT_DIR/DJNR.PRN" "$TT_DIR/D"
+  rm -f "${TT_DIR:?}/DJNR.PRN" "${TT_DIR:?}/D"
   mkfifo "$TT_DIR/DJNR.PRN"
   (
     exec >"$TT_DIR/DJNR.PRN"
@@ -177,7 +177,7 @@ stop_writer
 check_price_file "headless SIGTERM"
 
 # Every standard descriptor closed: the capture must not take one and get the end message.
-rm -f "$TT_DIR/DJNR.PRN"
+rm -f "${TT_DIR:?}/DJNR.PRN"
 printf 'nothing here\r\n' >"$TT_DIR/DJNR.PRN"
 tt_run "$PROGRAM <&- >&- 2>&-"
 status=$(tt_wait_status 5) || tt_fail "the run with no standard descriptors did not end"
