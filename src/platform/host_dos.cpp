@@ -175,7 +175,7 @@ void HostDos::closeAll() {
     slot.reset();
   }
   buffered_.clear();
-  ++viewChanges_;
+  viewsChanged();
 }
 
 void HostDos::flushAll() {
@@ -436,7 +436,7 @@ HostDos::OpenFile* HostDos::fileOf(Handle handle) {
 }
 
 void HostDos::changed(const FileIdentity& id) {
-  ++viewChanges_;
+  viewsChanged();
   ++generations_[{id.device, id.inode}];
 }
 
@@ -446,7 +446,7 @@ std::uint64_t HostDos::generation(const FileIdentity& id) const {
 }
 
 bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
-  ++viewChanges_;
+  viewsChanged();
   file.block.resize(kCacheBlock);
   file.blockValid = false;
   std::size_t length = 0;
@@ -509,11 +509,12 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
   if (!file) return std::nullopt;
   if (file->kind != OpenFile::Kind::File) {
     // Streams and devices hold no block to look into: their bytes are copied by a read.
-    ++viewChanges_;
+    viewsChanged();
     if (!seek(handle, position, SeekFrom::Start)) return std::nullopt;
     file->view.resize(wanted);
     const auto got = read(handle, file->view);
     if (!got) return std::nullopt;
+    noteView(file->id);
     return std::span<const std::byte>(file->view.data(), *got);
   }
   if (!file->canRead()) {
@@ -529,6 +530,7 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
     const std::size_t offset = static_cast<std::size_t>(position - blockStart);
     const std::size_t length = std::min(wanted, file->blockLength - offset);
     file->position = position + length;
+    noteView(file->id);
     return std::span<const std::byte>(file->block.data() + offset, length);
   }
   file->position = position;
@@ -536,6 +538,7 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
   if (!held) return std::nullopt;
   const auto view = held->first(std::min(wanted, held->size()));
   file->position += view.size();
+  noteView(file->id);
   succeed();
   return view;
 }
@@ -853,9 +856,10 @@ void HostDos::forgetSize(const FileIdentity& id) {
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
   succeed();
-  ++viewChanges_;  // the bytes may belong to a file that some reader holds a view of
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
+  // Views of the file that readAt gave out go stale; views of other files stand.
+  if (std::find(viewed_.begin(), viewed_.end(), file->id) != viewed_.end()) viewsChanged();
   if (!file->canWrite()) {
     fail(kAccessDenied);
     return std::nullopt;
@@ -912,7 +916,7 @@ bool HostDos::close(Handle handle) {
   if (file->ownsFds) ++systemCalls_;
   closeFds(*file);
   handles_[static_cast<std::size_t>(handle)].reset();
-  ++viewChanges_;
+  viewsChanged();
   // The handle is gone either way; the failure is the last word on its bytes.
   if (error != kNoError) {
     fail(error);

@@ -11,6 +11,7 @@
 // the host nothing; it follows every write of this process, but not another process's writes.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -145,6 +146,17 @@ class HostDos : public Dos {
   bool breakChecking_ = true;
   std::uint64_t systemCalls_ = 0;
   std::uint64_t viewChanges_ = 0;
+  // The files readAt gave views of since viewChanges_ last changed.
+  std::vector<FileIdentity> viewed_;
+  void viewsChanged() {
+    ++viewChanges_;
+    viewed_.clear();
+  }
+  void noteView(const FileIdentity& id) {
+    if (viewed_.empty() || !(viewed_.back() == id)) {
+      if (std::find(viewed_.begin(), viewed_.end(), id) == viewed_.end()) viewed_.push_back(id);
+    }
+  }
   int endHandlerId_ = 0;
 };
 

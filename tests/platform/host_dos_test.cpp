@@ -62,6 +62,43 @@ TEST_F(HostDosTest, NewFileKeepsItsSpellingAndTrailingDotIsDropped) {
   EXPECT_FALSE(fs::exists(dir_ / "D"));
 }
 
+std::string textOf(std::span<const std::byte> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A reader may keep a view while viewChanges() stands: it must change whenever the view may
+// no longer show the file, and only then, so that a reader is not sent back for nothing.
+TEST_F(HostDosTest, AViewStandsUntilItsFileChanges) {
+  put("a", "first line\r\n");
+  put("b", "");
+  const Handle reader = openOk("a");
+  const Handle other = openOk("b");
+  const auto view = dos_->readAt(reader, 0, 64);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(textOf(*view), "first line\r\n");
+  const std::uint64_t stamp = dos_->viewChanges();
+
+  // Writes to another file, and reads of the same file, leave the view standing.
+  ASSERT_TRUE(dos_->write(other, bytesOf("elsewhere")));
+  ASSERT_TRUE(dos_->readAt(reader, 6, 64));
+  EXPECT_EQ(dos_->viewChanges(), stamp);
+  EXPECT_EQ(textOf(*view), "first line\r\n");
+
+  // A write to the viewed file through another handle: the view goes stale, and a new read
+  // shows the bytes written.
+  const Handle writer = openOk("a");
+  ASSERT_TRUE(dos_->write(writer, bytesOf("FIRST")));
+  EXPECT_NE(dos_->viewChanges(), stamp);
+  const auto again = dos_->readAt(reader, 0, 64);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(textOf(*again), "FIRST line\r\n");
+
+  // Closing a handle takes its views away.
+  const std::uint64_t beforeClose = dos_->viewChanges();
+  EXPECT_TRUE(dos_->close(writer));
+  EXPECT_NE(dos_->viewChanges(), beforeClose);
+}
+
 TEST_F(HostDosTest, NulSwallowsWritesAndReadsNothingAnywhere) {
   for (const char* name : {"NUL", "nul.txt", "C:\\NOWHERE\\Nul.Prn"}) {
     SCOPED_TRACE(name);
