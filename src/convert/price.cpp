@@ -11,7 +11,26 @@
 
 namespace convert {
 
+namespace {
+
+// A whole number from 0 to 9, as NUMER and DENOM are when read from one column.
+bool isDigitValue(const Price& value) {
+  return value.scaled() >= 0 && value.scaled() <= 9 * Price::kScale &&
+         value.scaled() % Price::kScale == 0;
+}
+
+}  // namespace
+
 Price fractionValue(const Price& whole, const Price& numer, const Price& denom) {
+  if (isDigitValue(numer) && isDigitValue(denom)) {
+    // Worked out in thousandths, the same value as in doubles: a quotient of two digits in
+    // thousandths is a whole number or at least 1/18 away from a half, and the double sum of a
+    // Decimal(8.3) and such a quotient is off by far less than that.
+    const std::int64_t n = numer.scaled() / Price::kScale;
+    const std::int64_t d = denom.scaled() / Price::kScale;
+    const std::int64_t thousandths = d == 0 ? 0 : (2 * Price::kScale * n + d) / (2 * d);
+    return Price::fromScaled(whole.scaled() + thousandths);
+  }
   const double quotient = denom.isZero() ? 0.0 : numer.toDouble() / denom.toDouble();
   return Price::fromDouble(quotient + whole.toDouble());
 }

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "convert/decimal.hpp"
 #include "convert/price.hpp"
@@ -101,6 +103,28 @@ INSTANTIATE_TEST_SUITE_P(Table, Fraction,
                                            FractionCase{1, 5, 6, 1833}, FractionCase{0, 7, 8, 875},
                                            FractionCase{5, 1, 0, 5000}, FractionCase{0, 0, 0, 0},
                                            FractionCase{-2, 3, 8, -1625}));
+
+// Digit fractions are worked out in whole thousandths; they must give exactly what the
+// double sum gives, for every pair of digits and wholes across the whole range.
+TEST(DigitFraction, IsTheDoubleSumForEveryWhole) {
+  std::mt19937_64 random(20261222);
+  std::vector<std::int64_t> wholes = {
+      0,     1,           -1,           999,         -999,         52000,
+      -2000, 99999999999, -99999999999, 99999999000, -99999999000, 99999998888};
+  std::uniform_int_distribution<std::int64_t> anyScaled(-99999999999, 99999999999);
+  for (int i = 0; i < 20000; ++i) wholes.push_back(anyScaled(random));
+  for (const std::int64_t scaled : wholes) {
+    const Price whole = Price::fromScaled(scaled);
+    for (int n = 0; n <= 9; ++n) {
+      for (int d = 0; d <= 9; ++d) {
+        const double quotient = d == 0 ? 0.0 : static_cast<double>(n) / d;
+        const Price expected = Price::fromDouble(quotient + whole.toDouble());
+        const Price got = fractionValue(whole, Price::fromDouble(n), Price::fromDouble(d));
+        ASSERT_EQ(got.scaled(), expected.scaled()) << scaled << " + " << n << "/" << d;
+      }
+    }
+  }
+}
 
 struct TextCase {
   std::int64_t scaled;
