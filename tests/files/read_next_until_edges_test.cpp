@@ -1,0 +1,229 @@
+// Reading up to the next line that holds a key, at the places where passing over lines could go
+// wrong: a header, a CR, a Ctrl-Z, a tab or a long line across the end of what DOS shows in one
+// piece (64 KiB), NUL and bytes from 128 up, empty lines and lines of only CR, records shorter
+// than the key's columns or too long for the wide copy, and a file that grows between reads.
+// Every step must leave what the reads one by one leave, and those must be what the line rules
+// give byte by byte.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/column_text.hpp"
+#include "line_file_fixture.hpp"
+#include "platform/testing/fake_dos.hpp"
+
+namespace files::testing {
+namespace {
+
+constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+constexpr std::size_t kBlock = 64 * 1024;
+const std::string kHeader = "          CLOSE     OPEN      HIGH      LOW       LAST";
+
+// The record of the line from `at`, by the rules: CR back to column 0, LF ends the line,
+// Ctrl-Z ends it unconsumed, bytes past the work buffer dropped, tabs to stops of 8.
+struct ModelLine {
+  bool found = false;
+  std::size_t next = 0;
+  std::string record;
+};
+
+ModelLine modelLine(const std::string& bytes, std::size_t at, std::size_t recordLength) {
+  const std::size_t width = std::max<std::size_t>(512, recordLength * 3);
+  std::string work(width, ' ');
+  std::size_t column = 0, furthest = 0, i = at;
+  bool lineFeed = false;
+  for (; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    if (bytes[i] == '\n') {
+      lineFeed = true;
+      ++i;
+      break;
+    }
+    if (bytes[i] == '\r') {
+      furthest = std::max(furthest, column);
+      column = 0;
+    } else {
+      if (column < width) work[column] = bytes[i];
+      ++column;
+    }
+  }
+  if (i == at && !lineFeed) return {};
+  std::string record;
+  for (const char ch : work.substr(0, std::min(std::max(furthest, column), width))) {
+    if (record.size() >= recordLength) break;
+    if (ch != '\t') {
+      record += ch;
+      continue;
+    }
+    do record += ' ';
+    while (record.size() % 8 != 0 && record.size() < recordLength);
+  }
+  record.resize(recordLength, ' ');
+  return {true, i, record};
+}
+
+struct State {
+  std::string record;
+  bool atEnd;
+  std::uint32_t readBase;
+  std::uint32_t lastLength;
+  ErrorCode code;
+  friend bool operator==(const State&, const State&) = default;
+};
+
+class ReadNextUntilEdges : public LineFileTest {
+ protected:
+  State stateOf(const BoundFile& bound) const {
+    return {bound.text(), ATEND(bound.file), bound.file.readBase(), bound.file.lastLength(),
+            code()};
+  }
+
+  // The reads one by one up to the key, each checked against the rules.
+  void readOneByOne(BoundFile& slow, const std::string& bytes, std::size_t& modelAt) {
+    do {
+      const ModelLine line = modelLine(bytes, modelAt, slow.record.size());
+      READNEXT(slow.file);
+      if (!line.found) break;
+      ASSERT_EQ(slow.text(), line.record) << "the line at byte " << modelAt;
+      modelAt = line.next;
+      ASSERT_EQ(ATEND(slow.file), modelAt >= bytes.size() || bytes[modelAt] == '\x1a');
+    } while (code() == 0 && !ATEND(slow.file) && !holdsAll(slow.text(), kKey));
+  }
+
+  // The whole file, step by step, both ways.
+  void expectSameReads(const std::string& bytes, std::size_t recordLength) {
+    ASSERT_TRUE(dos.writeFile("FAST.PRN", bytes));
+    ASSERT_TRUE(dos.writeFile("SLOW.PRN", bytes));
+    auto fast = bind("FAST.PRN", recordLength);
+    auto slow = bind("SLOW.PRN", recordLength);
+    REWIND(fast->file);
+    REWIND(slow->file);
+    std::size_t modelAt = 0;
+    READNEXT(fast->file);
+    READNEXT(slow->file);
+    modelAt = modelLine(bytes, 0, recordLength).next;
+    for (int step = 0; !ATEND(slow->file); ++step) {
+      ASSERT_LT(step, 100000);
+      readNextUntil(fast->file, kKey);
+      readOneByOne(*slow, bytes, modelAt);
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(stateOf(*fast), stateOf(*slow)) << "step " << step;
+    }
+    EXPECT_TRUE(ATEND(fast->file));
+  }
+};
+
+// Plain lines and near misses of a header, none of which holds the key.
+std::string filler(std::size_t upTo) {
+  static const std::vector<std::string> kLines = {
+      "IBM    112.500   110.250",
+      "          close     open",
+      "           CLOSE     OPEN",
+      "CLOSE     CLOSE     OPE",
+      "\t\tCLOSE     OPEN",
+      "PRESS RETURN TO CONTINUE",
+      "",
+  };
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < upTo; ++i) bytes += kLines[i % kLines.size()] + "\r\n";
+  return bytes;
+}
+
+// `probe` placed so that its byte `mark` stands at offset `at`: filler lines first, the last of
+// them stretched to fit, then the probe, more filler, a header and its quote line.
+std::string placed(const std::string& probe, std::size_t mark, std::size_t at) {
+  std::string bytes = filler(at - mark - 200);
+  bytes += std::string(at - mark - bytes.size() - 2, 'f') + "\r\n";
+  bytes += probe;
+  bytes += filler(bytes.size() + 3000);
+  return bytes + kHeader + "\r\nXYZ  5.250\r\n";
+}
+
+struct Probe {
+  const char* title;
+  std::string bytes;
+  std::size_t mark;  // the byte of the probe that is moved across the end of the block
+};
+
+TEST_F(ReadNextUntilEdges, ProbesAcrossTheEndOfA64KiBBlock) {
+  const std::string nulHigh = std::string("\0\x80\xff", 3) + "       CLOSE     OPEN\r\n";
+  const std::string longHeader = kHeader + std::string(600, 'W') + "\r\n";
+  const std::vector<Probe> probes = {
+      {"header, its LF", kHeader + "\r\n", kHeader.size() + 1},
+      {"header, its C of CLOSE", kHeader + "\r\n", 10},
+      {"header, its N of OPEN", kHeader + "\r\n", 23},
+      {"CR of a CR LF", "abc\r\nq\r\n", 3},
+      {"inner CR before a header", std::string(25, 'x') + "\r" + kHeader + "\r\nq\r\n", 25},
+      {"inner CR that makes a header", "xxxxxxxxxxxxxSE     OPEN\rxxxxxxxxxxCLO\r\nq\r\n", 24},
+      {"Ctrl-Z after an LF", "last\r\n\x1a" + kHeader + "\r\n", 6},
+      {"Ctrl-Z inside a line", "la\x1ast\r\n", 2},
+      {"header after tabs", "\t  CLOSE     OPEN\r\nq\r\n", 3},
+      {"header with NUL and high bytes", nulHigh + "q\r\n", 10},
+      {"header longer than the work buffer", longHeader + "q\r\n", 300},
+      {"empty lines and a line of only CR", "\r\n\n\r\n\r\r\n" + kHeader + "\r\nq\r\n", 3},
+  };
+  for (const Probe& probe : probes) {
+    // Around the end of the block, and once well inside it.
+    std::vector<std::size_t> places = {kBlock / 2};
+    for (std::size_t at = kBlock - 6; at <= kBlock + 6; ++at) places.push_back(at);
+    for (const std::size_t at : places) {
+      SCOPED_TRACE(std::string(probe.title) + " at " + std::to_string(at));
+      const std::string bytes = placed(probe.bytes, probe.mark, at);
+      ASSERT_EQ(bytes[at], probe.bytes[probe.mark]);
+      expectSameReads(bytes, 76);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST_F(ReadNextUntilEdges, RecordsShorterThanTheKeyOrLongerThanTheWideCopy) {
+  const std::string capture = filler(400) + kHeader + "\r\nq\r\n" + filler(900) + "\t\t  OPEN\r\n" +
+                              std::string(10, 'a') + "CLOSE" + std::string(300, 'b') + "\r\n" +
+                              kHeader + "\r\nlast";
+  for (const std::size_t length : {1, 12, 13, 15, 16, 24, 76, 127, 128, 200}) {
+    SCOPED_TRACE("record of " + std::to_string(length));
+    expectSameReads(capture, length);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A file that grows after its last line has been read, by this program or another one.
+TEST_F(ReadNextUntilEdges, AFileThatGrowsBetweenReads) {
+  const std::string start = "first\r\nsecond\r\nthi";
+  const std::string more = "rd\r\nplain\r\n" + kHeader + "\r\nq\r\nplain\r\nend";
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> writers = {
+      {"through DOS",
+       [&](const std::string& name) {
+         const auto handle =
+             dos.open(name, platform::Access::ReadWrite, platform::Sharing::DenyNone);
+         ASSERT_TRUE(handle);
+         ASSERT_TRUE(dos.seek(*handle, 0, platform::SeekFrom::End));
+         ASSERT_TRUE(dos.write(*handle, std::as_bytes(std::span(more))));
+         ASSERT_TRUE(dos.close(*handle));
+       }},
+      {"by another program", [&](const std::string& name) { dos.writeFile(name, start + more); }},
+  };
+  for (const auto& [how, grow] : writers) {
+    SCOPED_TRACE(how);
+    ASSERT_TRUE(dos.writeFile("FAST.PRN", start));
+    ASSERT_TRUE(dos.writeFile("SLOW.PRN", start));
+    auto fast = bind("FAST.PRN", 76);
+    auto slow = bind("SLOW.PRN", 76);
+    REWIND(fast->file);
+    REWIND(slow->file);
+    for (int step = 0; step < 6; ++step) {
+      if (step == 2) {
+        grow("FAST.PRN");
+        grow("SLOW.PRN");
+      }
+      readNextUntil(fast->file, kKey);
+      do {
+        READNEXT(slow->file);
+      } while (code() == 0 && !ATEND(slow->file) && !holdsAll(slow->text(), kKey));
+      ASSERT_EQ(stateOf(*fast), stateOf(*slow)) << "step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace files::testing
