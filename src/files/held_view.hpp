@@ -27,11 +27,18 @@ class HeldView {
 
   platform::Dos& dos() const { return dos_; }
 
+  // The bytes from `position` on that are held already and still stand, without a DOS call;
+  // none when DOS would have to be asked.
+  std::span<const std::byte> heldFrom(std::uint64_t position) const {
+    if (position >= start_ && position - start_ < bytes_.size() && stamp_ == dos_.viewChanges())
+      return bytes_.subspan(static_cast<std::size_t>(position - start_));
+    return {};
+  }
+
   // The bytes from `position` on, as many as DOS holds there in one piece (none at the end);
   // nothing when DOS refuses the read.
   std::optional<std::span<const std::byte>> from(std::uint64_t position) {
-    if (position >= start_ && position - start_ < bytes_.size() && stamp_ == dos_.viewChanges())
-      return bytes_.subspan(static_cast<std::size_t>(position - start_));
+    if (const auto held = heldFrom(position); !held.empty()) return held;
     const auto view = dos_.readAt(handle_, static_cast<std::uint32_t>(position), kReadAhead);
     if (view) {
       bytes_ = *view;

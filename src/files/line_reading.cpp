@@ -51,8 +51,10 @@ void readNextUntil(LineFile& file, std::span<const ColumnText> key) {
       if (file.dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
       const SkippedLines skipped = skipLines(file.held_, file.readBase_ + file.lastLength_, key);
       if (skipped.any) {
-        // As the last of those reads leaves it; the record is filled by the read below.
+        // As the last of those reads leaves it. The record matters when the read below finds
+        // no line: it keeps what the last read put there.
         file.clearError();
+        fillRecord(skipped.lastText, file.record_);
         file.readBase_ = static_cast<std::uint32_t>(skipped.lastStart);
         file.lastLength_ = static_cast<std::uint32_t>(skipped.lastLength);
         file.atEnd_ = false;

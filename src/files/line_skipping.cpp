@@ -115,13 +115,13 @@ std::optional<std::size_t> lastLineFeedBefore(const unsigned char* bytes, std::s
 
 }  // namespace
 
-SkippedLines skipLines(HeldView& held, std::uint64_t from, std::span<const ColumnText> key) {
+SkippedLines skipLines(const HeldView& held, std::uint64_t from, std::span<const ColumnText> key) {
   const Anchor anchor = anchorOf(key);
   if (anchor.text.empty() || platform::breakPending()) return {};
-  const auto view = held.from(from);
-  if (!view || view->empty()) return {};
-  const auto* bytes = reinterpret_cast<const unsigned char*>(view->data());
-  const std::size_t size = view->size();
+  const std::span<const std::byte> view = held.heldFrom(from);
+  if (view.empty()) return {};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(view.data());
+  const std::size_t size = view.size();
 
   // The lines wholly before the first stop may go; when there is no stop, the lines before the
   // last byte, so that a byte is known to follow each of them.
@@ -133,7 +133,10 @@ SkippedLines skipLines(HeldView& held, std::uint64_t from, std::span<const Colum
   if (!lastEnd) return {};
   const auto endBefore = lastLineFeedBefore(bytes, *lastEnd);
   const std::size_t lastStart = endBefore ? *endBefore + 1 : 0;
-  return {true, from + lastStart, *lastEnd + 1 - lastStart};
+  std::size_t textEnd = *lastEnd;
+  if (textEnd > lastStart && bytes[textEnd - 1] == kCr) --textEnd;
+  return {true, from + lastStart, *lastEnd + 1 - lastStart,
+          view.subspan(lastStart, textEnd - lastStart)};
 }
 
 }  // namespace files
