@@ -9,16 +9,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "files/control_bytes.hpp"
 #include "platform/fatal_halt.hpp"
 #include "platform/pool_block.hpp"
 
 namespace files {
 namespace {
-
-constexpr unsigned char kLf = 10;
-constexpr unsigned char kCr = 13;
-constexpr unsigned char kCtrlZ = 26;
-constexpr char kTab = 9;
 
 bool isEndOfData(std::span<const std::byte> bytes) {
   return bytes.empty() || static_cast<unsigned char>(bytes.front()) == kCtrlZ;
@@ -42,7 +38,7 @@ struct LineScan {
 bool noteControl(unsigned char byte, std::size_t at, LineScan& scan) {
   if (byte == kLf) return true;
   if ((byte == kCr || byte == kCtrlZ) && scan.special > at) scan.special = at;
-  if (byte == static_cast<unsigned char>(kTab) && scan.firstTab > at) scan.firstTab = at;
+  if (byte == kTab && scan.firstTab > at) scan.firstTab = at;
   return false;
 }
 

@@ -15,15 +15,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "files/control_bytes.hpp"
 #include "files/line_reader.hpp"
 #include "platform/ctrl_break.hpp"
 
 namespace files {
 namespace {
-
-constexpr unsigned char kLf = 10;
-constexpr unsigned char kCr = 13;
-constexpr unsigned char kCtrlZ = 26;
 
 // The part of the key looked for: its longest text without a blank, with its column.
 struct Anchor {
@@ -43,11 +40,11 @@ Anchor anchorOf(std::span<const ColumnText> key) {
 // no CR before it: every byte takes a column, a tab moves to the next tab stop.
 std::size_t recordColumn(const unsigned char* bytes, std::size_t lineStart, std::size_t at) {
   const auto* tab =
-      static_cast<const unsigned char*>(std::memchr(bytes + lineStart, '\t', at - lineStart));
+      static_cast<const unsigned char*>(std::memchr(bytes + lineStart, kTab, at - lineStart));
   if (!tab) return at - lineStart + 1;
   std::size_t column = 0;  // 0-based
   for (std::size_t i = lineStart; i < at; ++i)
-    column = bytes[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    column = bytes[i] == kTab ? (column / 8 + 1) * 8 : column + 1;
   return column + 1;
 }
 
