@@ -88,13 +88,14 @@ class Dos {
   virtual std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) = 0;
   // A move of the file pointer to `position` and a read of up to `wanted` bytes there, in one
   // call and without a copy. Fewer bytes than wanted (none at the end) come back when the layer
-  // holds no more at that place. The bytes stay valid, and still show the file, for as long
-  // as viewChanges() gives the same count.
+  // holds no more at that place. The bytes stay valid, and show the file as this process
+  // left it, for as long as viewChanges() gives the same count. (What another program writes
+  // is seen when the layer next reads from the host, as with any DOS buffer.)
   virtual std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
                                                            std::size_t wanted) = 0;
   // Changes whenever a view that readAt gave may have gone stale or away: the layer read other
-  // bytes into its buffers, something was written, a handle was closed. A reader that keeps a
-  // view may look at it again, without a DOS call, while this stays the same.
+  // bytes into its buffers, the viewed file was written, a handle was closed. A reader that
+  // keeps a view may look at it again, without a DOS call, while this stays the same.
   virtual std::uint64_t viewChanges() const = 0;
   virtual bool close(Handle handle) = 0;
 
