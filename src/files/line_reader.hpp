@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <span>
 
-#include "files/column_text.hpp"
 #include "files/held_view.hpp"
 #include "platform/dos.hpp"
 
@@ -34,23 +33,6 @@ struct LineRead {
 // from DOS memory for the read (no memory for it: a fatal halt); any other line goes from the
 // bytes DOS holds straight into the record.
 LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record);
-
-// The lines passed over by skipLines: whether there were any, and the start and length (line
-// end included) and the text (line end left out) of the last of them.
-struct SkippedLines {
-  bool any = false;
-  std::uint64_t lastStart = 0;
-  std::uint64_t lastLength = 0;
-  std::span<const std::byte> lastText;
-};
-
-// Passes over the lines from `from` on whose records cannot hold the key, as far as that can
-// be told from the bytes already held, without a DOS call: a read that DOS might refuse, or
-// that might bring up the critical-error prompt, is left to READNEXT. Each line passed over
-// lies whole in those bytes, holds no CR but its line end, and is followed by a byte that is
-// not Ctrl-Z, so that its read would leave the end flag clear. Nothing is passed over when a
-// Ctrl-Break is pending.
-SkippedLines skipLines(const HeldView& bytes, std::uint64_t from, std::span<const ColumnText> key);
 
 // True when there is no byte at `at`, or the byte there is Ctrl-Z.
 bool endOfDataAt(HeldView& bytes, std::uint64_t at);

@@ -1,10 +1,22 @@
 // REWIND, READNEXT and ATEND.
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
+#include "files/line_skipping.hpp"
 #include "platform/ctrl_break.hpp"
 #include "platform/fatal_halt.hpp"
 
 namespace files {
+namespace {
+
+// Every read needs the memory for its work buffer, even when the line goes straight into the
+// record and the buffer is never taken: no block that large is a fatal halt. Gives the size.
+std::size_t haltWithoutWorkBuffer(platform::Dos& dos, std::size_t recordLength) {
+  const std::size_t width = workBufferSize(recordLength);
+  if (dos.largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
+  return width;
+}
+
+}  // namespace
 
 void REWIND(LineFile& file) {
   file.clearError();
@@ -26,10 +38,7 @@ void READNEXT(LineFile& file) {
       file.readSincePositioning_ ? file.readBase_ + file.lastLength_ : file.readBase_;
   file.readSincePositioning_ = true;
 
-  // Every read needs the memory for its work buffer, even when the line goes straight into the
-  // record and the buffer is never taken.
-  const std::size_t width = workBufferSize(file.record_.size());
-  if (file.dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
+  const std::size_t width = haltWithoutWorkBuffer(file.dos(), file.record_.size());
   const LineRead line = readLine(file.held_, start, width, file.record_);
 
   if (line.found) {
@@ -47,8 +56,7 @@ void readNextUntil(LineFile& file, std::span<const ColumnText> key) {
   for (;;) {
     if (file.open_ && file.positioned_ && file.readSincePositioning_) {
       // Memory does not change while lines are passed over: one test stands for their reads.
-      const std::size_t width = workBufferSize(file.record_.size());
-      if (file.dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
+      haltWithoutWorkBuffer(file.dos(), file.record_.size());
       const SkippedLines skipped = skipLines(file.held_, file.readBase_ + file.lastLength_, key);
       if (skipped.any) {
         // As the last of those reads leaves it. The record matters when the read below finds

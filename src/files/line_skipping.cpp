@@ -16,7 +16,7 @@
 #endif
 
 #include "files/control_bytes.hpp"
-#include "files/line_reader.hpp"
+#include "files/line_skipping.hpp"
 #include "platform/ctrl_break.hpp"
 
 namespace files {

@@ -440,11 +440,6 @@ void HostDos::changed(const FileIdentity& id) {
   ++generations_[{id.device, id.inode}];
 }
 
-std::uint64_t HostDos::generation(const FileIdentity& id) const {
-  const auto it = generations_.find({id.device, id.inode});
-  return it == generations_.end() ? 0 : it->second;
-}
-
 bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
   viewsChanged();
   file.block.resize(kCacheBlock);

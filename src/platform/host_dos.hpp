@@ -128,7 +128,6 @@ class HostDos : public Dos {
   std::shared_ptr<std::optional<std::uint64_t>> sizeOf(const FileIdentity& id) const;
   void forgetSize(const FileIdentity& id);
   void changed(const FileIdentity& id);
-  std::uint64_t generation(const FileIdentity& id) const;
   void closeAll();
   void closeFds(OpenFile& file);
   void fail(DosError error) { lastError_ = extendedError_ = error; }
