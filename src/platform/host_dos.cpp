@@ -17,6 +17,7 @@
 #include "platform/dos_faults.hpp"
 #include "platform/dos_names.hpp"
 #include "platform/process_end.hpp"
+#include "platform/write_buffer.hpp"
 
 namespace platform {
 namespace {
@@ -98,7 +99,7 @@ struct HostDos::OpenFile {
 
   // Plain files written: the bytes [pendingStart, pendingStart + pending.size()) are still to
   // be written; pendingSince is when the first of them came.
-  std::vector<std::byte> pending;
+  WriteBuffer pending;
   std::uint64_t pendingStart = 0;
   std::int64_t pendingSince = 0;  // milliseconds of the coarse monotonic clock
   // The file's size, buffered bytes included, shared by every handle of the file; empty when
@@ -707,7 +708,7 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
     buffered_.push_back(&file);
   }
   const std::size_t before = file.pending.size();
-  file.pending.insert(file.pending.end(), bytes.begin(), bytes.end());
+  file.pending.append(bytes);
   file.position += bytes.size();
   if (file.size->has_value() && **file.size < file.position) *file.size = file.position;
   if (file.pending.size() < kWriteBuffer && now - file.pendingSince < kWriteAge.count()) {
@@ -732,8 +733,7 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler) {
   if (file.pending.empty()) return result;
   // Taken out first, so that an end of the process from the critical-error handler does not
   // try these bytes again.
-  std::vector<std::byte> bytes = std::move(file.pending);
-  file.pending = {};
+  WriteBuffer bytes = std::move(file.pending);
   std::erase(buffered_, &file);
   const std::uint64_t start = file.pendingStart;
   std::size_t done = 0;
@@ -849,12 +849,33 @@ void HostDos::forgetSize(const FileIdentity& id) {
   if (const auto size = sizeOf(id)) size->reset();
 }
 
+bool HostDos::joinsPending(const OpenFile& file, std::size_t count, std::int64_t now) {
+  return file.kind == OpenFile::Kind::File && count > 0 && file.canWrite() &&
+         !file.writeProtected && !file.openOutLater && !file.deferredFailed &&
+         !file.deferredShort && !file.pending.empty() &&
+         file.position == file.pendingStart + file.pending.size() &&
+         file.pending.size() + count < kWriteBuffer && now - file.pendingSince < kWriteAge.count();
+}
+
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
   succeed();
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
   // Views of the file that readAt gave out go stale; views of other files stand.
-  if (std::find(viewed_.begin(), viewed_.end(), file->id) != viewed_.end()) viewsChanged();
+  for (const FileIdentity& viewed : viewed_) {
+    if (viewed == file->id) {
+      viewsChanged();
+      break;
+    }
+  }
+  // The usual write of a line: more bytes for the buffer, which neither fills nor ages by it.
+  // It ends as the general way below ends for it, without the steps that cannot apply.
+  if (joinsPending(*file, bytes.size(), monotonicMilliseconds())) {
+    file->pending.append(bytes);
+    file->position += bytes.size();
+    if (file->size->has_value() && **file->size < file->position) *file->size = file->position;
+    return static_cast<std::uint32_t>(bytes.size());
+  }
   if (!file->canWrite()) {
     fail(kAccessDenied);
     return std::nullopt;

@@ -119,6 +119,8 @@ class HostDos : public Dos {
   std::optional<std::uint32_t> writeBytes(OpenFile& file, std::span<const std::byte> bytes);
   std::optional<std::uint32_t> truncate(OpenFile& file);
   std::optional<std::uint32_t> bufferWrite(OpenFile& file, std::span<const std::byte> bytes);
+  // Whether `count` more bytes at `now` just join the bytes the file has buffered.
+  static bool joinsPending(const OpenFile& file, std::size_t count, std::int64_t now);
   struct Flushed;
   Flushed flush(OpenFile& file, bool askHandler);
   void flushDeferred(OpenFile& file, bool askHandler);

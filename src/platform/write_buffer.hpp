@@ -1,0 +1,79 @@
+// The bytes of a file's write-behind: what its writes handed over and the host has not had
+// yet. Most writes are a short line or its line end, so appending is a plain copy into
+// storage that is taken once and kept, with no per-call checks beyond its size.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
+
+namespace platform {
+
+class WriteBuffer {
+ public:
+  WriteBuffer() = default;
+  WriteBuffer(WriteBuffer&& other) noexcept
+      : data_(std::move(other.data_)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  WriteBuffer& operator=(WriteBuffer&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
+
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const std::byte* data() const { return data_.get(); }
+
+  // Keeps room for `capacity` bytes, so that appends within it never allocate.
+  void reserve(std::size_t capacity) {
+    if (capacity > capacity_) grow(capacity);
+  }
+
+  void append(std::span<const std::byte> bytes) {
+    if (bytes.size() > capacity_ - size_) grow(std::max(size_ + bytes.size(), 2 * capacity_));
+    copy(data_.get() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+
+  // Empty again; the storage stays for the next bytes.
+  void clear() { size_ = 0; }
+
+ private:
+  void grow(std::size_t capacity) {
+    auto larger = std::make_unique_for_overwrite<std::byte[]>(capacity);
+    if (size_ > 0) std::memcpy(larger.get(), data_.get(), size_);
+    data_ = std::move(larger);
+    capacity_ = capacity;
+  }
+
+  // A copy of a few bytes as two fixed-size copies that may overlap, which the compiler makes
+  // into plain moves; longer copies go to memcpy.
+  static void copy(std::byte* to, const std::byte* from, std::size_t count) {
+    if (count >= 8 && count <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 2 && count < 8) {
+      if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+      } else {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + count - 2, from + count - 2, 2);
+      }
+    } else if (count > 0) {
+      std::memcpy(to, from, count);
+    }
+  }
+
+  std::unique_ptr<std::byte[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/write_buffer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using platform::WriteBuffer;
+
+std::vector<std::byte> patternBytes(std::size_t count, std::uint8_t seed) {
+  std::vector<std::byte> bytes(count);
+  for (std::size_t i = 0; i < count; ++i)
+    bytes[i] = static_cast<std::byte>(static_cast<std::uint8_t>(seed + i * 7));
+  return bytes;
+}
+
+std::vector<std::byte> contents(const WriteBuffer& buffer) {
+  return {buffer.data(), buffer.data() + buffer.size()};
+}
+
+// Every length of an append, after every length already held, comes out byte for byte as
+// one after the other: the short copies overlap, and an off-by-one would show here.
+TEST(WriteBufferTest, AppendsOfEveryShortLengthKeepEveryByte) {
+  for (std::size_t held = 0; held <= 20; ++held) {
+    for (std::size_t count = 0; count <= 40; ++count) {
+      WriteBuffer buffer;
+      buffer.reserve(64);
+      std::vector<std::byte> model = patternBytes(held, 1);
+      buffer.append(model);
+      const std::vector<std::byte> more = patternBytes(count, 101);
+      buffer.append(more);
+      model.insert(model.end(), more.begin(), more.end());
+      ASSERT_EQ(contents(buffer), model) << "held " << held << ", appended " << count;
+    }
+  }
+}
+
+TEST(WriteBufferTest, GrowsPastWhatWasReservedWithoutLosingBytes) {
+  WriteBuffer buffer;
+  buffer.reserve(16);
+  std::vector<std::byte> model;
+  for (std::size_t count : {10, 10, 3, 100, 1, 5000}) {
+    const std::vector<std::byte> more = patternBytes(count, static_cast<std::uint8_t>(count));
+    buffer.append(more);
+    model.insert(model.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(contents(buffer), model);
+}
+
+TEST(WriteBufferTest, ClearingKeepsTheStorageAndMovingEmptiesTheSource) {
+  WriteBuffer buffer;
+  buffer.append(patternBytes(12, 3));
+  WriteBuffer taken = std::move(buffer);
+  EXPECT_TRUE(
+      buffer.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+  EXPECT_EQ(contents(taken), patternBytes(12, 3));
+
+  taken.clear();
+  EXPECT_TRUE(taken.empty());
+  taken.append(patternBytes(5, 9));
+  EXPECT_EQ(contents(taken), patternBytes(5, 9));
+
+  buffer = std::move(taken);
+  EXPECT_TRUE(taken.empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(contents(buffer), patternBytes(5, 9));
+}
+
+}  // namespace
