@@ -52,12 +52,13 @@ void READNEXT(LineFile& file) {
   file.atEnd_ = line.endFollows;
 }
 
-void readNextUntil(LineFile& file, std::span<const ColumnText> key) {
+void readNextUntil(LineFile& file, const LineKey& key) {
   for (;;) {
     if (file.open_ && file.positioned_ && file.readSincePositioning_) {
       // Memory does not change while lines are passed over: one test stands for their reads.
       haltWithoutWorkBuffer(file.dos(), file.record_.size());
-      const SkippedLines skipped = skipLines(file.held_, file.readBase_ + file.lastLength_, key);
+      const SkippedLines skipped =
+          skipLines(file.held_, file.readBase_ + file.lastLength_, key.anchor);
       if (skipped.any) {
         // As the last of those reads leaves it. The record matters when the read below finds
         // no line: it keeps what the last read put there.
@@ -71,7 +72,7 @@ void readNextUntil(LineFile& file, std::span<const ColumnText> key) {
     READNEXT(file);
     if (file.context_.errorCode() != 0 || ATEND(file)) return;
     const std::string_view record(file.record_.data(), file.record_.size());
-    if (holdsAll(record, key) || platform::breakPending()) return;
+    if (holdsAll(record, key.texts) || platform::breakPending()) return;
   }
 }
 

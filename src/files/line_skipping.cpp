@@ -7,8 +7,11 @@
 // place that holds the key's longest blank-free text, a CR that does not end a line or a
 // Ctrl-Z can be passed over without a closer look.
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -22,55 +25,96 @@
 namespace files {
 namespace {
 
-// The part of the key looked for: its longest text without a blank, with its column.
-struct Anchor {
-  std::string_view text;  // empty when every text of the key has a blank
-  std::size_t column;     // counted from 1
-};
+bool holdsAnchorText(const unsigned char* bytes, std::size_t size, std::size_t at,
+                     const Anchor& anchor) {
+  const std::string_view text = anchor.text;
+  if (at + text.size() > size) return false;
+  if (anchor.wordMask != 0 && at + sizeof anchor.word <= size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof word);
+    return ((word ^ anchor.word) & anchor.wordMask) == 0;
+  }
+  return std::memcmp(bytes + at, text.data(), text.size()) == 0;
+}
 
-Anchor anchorOf(std::span<const ColumnText> key) {
-  Anchor anchor{{}, 0};
-  for (const ColumnText& part : key)
-    if (part.text.find(' ') == std::string_view::npos && part.text.size() > anchor.text.size())
-      anchor = {part.text, part.column};
-  return anchor;
+// Where the line of the byte at `at` starts: after the last LF before it, or at 0.
+std::size_t lineStartOf(const unsigned char* bytes, std::size_t at) {
+  const void* lineFeed = at > 0 ? memrchr(bytes, kLf, at) : nullptr;
+  return lineFeed
+             ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) + 1
+             : 0;
+}
+
+#if defined(__SSE2__)
+// Which of the 16 bytes before `at` (at least 16) equal `byte`, one bit each, the byte right
+// before `at` the highest; only the `last` bytes nearest to `at` (at most 16) count.
+unsigned bytesBefore(const unsigned char* bytes, std::size_t at, std::size_t last,
+                     unsigned char byte) {
+  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 16));
+  const auto equal = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(before, _mm_set1_epi8(static_cast<char>(byte)))));
+  return last == 0 ? 0 : equal & (0xFFFFu << (16 - last)) & 0xFFFFu;
+}
+#endif
+
+// The start of the line of the byte at `at` when it lies at most `reach` bytes (at most `at`)
+// before it; none when the line starts further back.
+std::optional<std::size_t> nearLineStart(const unsigned char* bytes, std::size_t at,
+                                         std::size_t reach) {
+#if defined(__SSE2__)
+  // The line starts within reach when one of the reach + 1 bytes before `at` is its LF.
+  if (at >= 16 && reach < 16) {
+    const unsigned lineFeeds = bytesBefore(bytes, at, reach + 1, kLf);
+    if (lineFeeds == 0) return std::nullopt;
+    return at - 16 + static_cast<std::size_t>(std::bit_width(lineFeeds));
+  }
+#endif
+  std::size_t lineStart = at;
+  while (lineStart > at - reach && bytes[lineStart - 1] != kLf) --lineStart;
+  if (lineStart > 0 && bytes[lineStart - 1] != kLf) return std::nullopt;
+  return lineStart;
 }
 
 // The record column (from 1) of the byte at `at`, whose line starts at `lineStart` and holds
 // no CR before it: every byte takes a column, a tab moves to the next tab stop.
 std::size_t recordColumn(const unsigned char* bytes, std::size_t lineStart, std::size_t at) {
-  const auto* tab =
-      static_cast<const unsigned char*>(std::memchr(bytes + lineStart, kTab, at - lineStart));
-  if (!tab) return at - lineStart + 1;
+#if defined(__SSE2__)
+  if (at >= 16 && at - lineStart <= 16 && bytesBefore(bytes, at, at - lineStart, kTab) == 0)
+    return at - lineStart + 1;
+#endif
   std::size_t column = 0;  // 0-based
   for (std::size_t i = lineStart; i < at; ++i)
     column = bytes[i] == kTab ? (column / 8 + 1) * 8 : column + 1;
   return column + 1;
 }
 
+// A place that needs a closer look, and for the anchor's text the start of its line.
+struct Stop {
+  std::size_t place;
+  std::optional<std::size_t> lineStart;
+};
+
 // Whether the place `at` needs a closer look: a CR that is not followed by LF (or by nothing
 // known), a Ctrl-Z, or the anchor's text at the anchor's column of its line. The view starts
 // at the start of a line, and any CR or Ctrl-Z before `at` has been a stop already.
-bool isStop(const unsigned char* bytes, std::size_t size, std::size_t at, const Anchor& anchor) {
+std::optional<Stop> stopAt(const unsigned char* bytes, std::size_t size, std::size_t at,
+                           const Anchor& anchor) {
   const unsigned char byte = bytes[at];
-  if (byte == kCr) return at + 1 == size || bytes[at + 1] != kLf;
-  if (byte == kCtrlZ) return true;
-  const std::string_view text = anchor.text;
-  if (at + text.size() > size) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (bytes[at + i] != static_cast<unsigned char>(text[i])) return false;
-  const void* lineFeed = memrchr(bytes, kLf, at);
-  const std::size_t lineStart =
-      lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) + 1
-               : 0;
-  // A tab only ever moves a byte to a later column: a byte too far into its line cannot be
-  // at the anchor's column.
-  if (at - lineStart + 1 > anchor.column) return false;
-  return recordColumn(bytes, lineStart, at) == anchor.column;
+  if (byte == kCr) {
+    if (at + 1 == size || bytes[at + 1] != kLf) return Stop{at, std::nullopt};
+    return std::nullopt;
+  }
+  if (byte == kCtrlZ) return Stop{at, std::nullopt};
+  if (!holdsAnchorText(bytes, size, at, anchor)) return std::nullopt;
+  // A tab only ever moves a byte to a later column: a byte more than column - 1 bytes into its
+  // line cannot be at the anchor's column, so only that many bytes before it are looked at.
+  const auto lineStart = nearLineStart(bytes, at, std::min(at, anchor.column - 1));
+  if (!lineStart || recordColumn(bytes, *lineStart, at) != anchor.column) return std::nullopt;
+  return Stop{at, *lineStart};
 }
 
-// The first place in the bytes that needs a closer look; `size` when there is none.
-std::size_t firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor) {
+// The first place in the bytes that needs a closer look; none when there is none.
+std::optional<Stop> firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen places at a time: the anchor's first and last characters in place, a CR, a Ctrl-Z.
@@ -93,27 +137,18 @@ std::size_t firstStop(const unsigned char* bytes, std::size_t size, const Anchor
         _mm_or_si128(anchors, _mm_or_si128(innerCrs, _mm_cmpeq_epi8(chunk, ctrlZs)));
     for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(maybe)); bits != 0; bits &= bits - 1) {
       const std::size_t place = i + static_cast<std::size_t>(std::countr_zero(bits));
-      if (isStop(bytes, size, place, anchor)) return place;
+      if (const auto stop = stopAt(bytes, size, place, anchor)) return stop;
     }
   }
 #endif
   for (; i < size; ++i)
-    if (isStop(bytes, size, i, anchor)) return i;
-  return size;
-}
-
-// Where the last LF before `end` stands, if any.
-std::optional<std::size_t> lastLineFeedBefore(const unsigned char* bytes, std::size_t end) {
-  if (end == 0) return std::nullopt;
-  const void* found = memrchr(bytes, kLf, end);
-  if (!found) return std::nullopt;
-  return static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+    if (const auto stop = stopAt(bytes, size, i, anchor)) return stop;
+  return std::nullopt;
 }
 
 }  // namespace
 
-SkippedLines skipLines(const HeldView& held, std::uint64_t from, std::span<const ColumnText> key) {
-  const Anchor anchor = anchorOf(key);
+SkippedLines skipLines(const HeldView& held, std::uint64_t from, const Anchor& anchor) {
   if (anchor.text.empty() || platform::breakPending()) return {};
   const std::span<const std::byte> view = held.heldFrom(from);
   if (view.empty()) return {};
@@ -122,18 +157,16 @@ SkippedLines skipLines(const HeldView& held, std::uint64_t from, std::span<const
 
   // The lines wholly before the first stop may go; when there is no stop, the lines before the
   // last byte, so that a byte is known to follow each of them.
-  const std::size_t stop = firstStop(bytes, size, anchor);
-  auto lastEnd = lastLineFeedBefore(bytes, stop < size ? stop : size - 1);
+  const std::optional<Stop> stop = firstStop(bytes, size, anchor);
+  std::size_t end = stop ? stop->lineStart.value_or(lineStartOf(bytes, stop->place))
+                         : lineStartOf(bytes, size - 1);
   // A Ctrl-Z right after a line ends the data there: that line's read sets the end flag.
-  if (lastEnd && *lastEnd + 1 < size && bytes[*lastEnd + 1] == kCtrlZ)
-    lastEnd = lastLineFeedBefore(bytes, *lastEnd);
-  if (!lastEnd) return {};
-  const auto endBefore = lastLineFeedBefore(bytes, *lastEnd);
-  const std::size_t lastStart = endBefore ? *endBefore + 1 : 0;
-  std::size_t textEnd = *lastEnd;
+  if (end > 0 && end < size && bytes[end] == kCtrlZ) end = lineStartOf(bytes, end - 1);
+  if (end == 0) return {};
+  const std::size_t lastStart = lineStartOf(bytes, end - 1);
+  std::size_t textEnd = end - 1;  // the LF
   if (textEnd > lastStart && bytes[textEnd - 1] == kCr) --textEnd;
-  return {true, from + lastStart, *lastEnd + 1 - lastStart,
-          view.subspan(lastStart, textEnd - lastStart)};
+  return {true, from + lastStart, end - lastStart, view.subspan(lastStart, textEnd - lastStart)};
 }
 
 }  // namespace files

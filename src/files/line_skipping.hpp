@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "files/column_text.hpp"
 #include "files/held_view.hpp"
+#include "files/line_key.hpp"
 
 namespace files {
 
@@ -18,12 +18,12 @@ struct SkippedLines {
   std::span<const std::byte> lastText;
 };
 
-// Passes over the lines from `from` on whose records cannot hold the key, as far as that can
-// be told from the bytes already held, without a DOS call: a read that DOS might refuse, or
+// Passes over the lines from `from` on whose records cannot hold the anchor's key, as far as that
+// can be told from the bytes already held, without a DOS call: a read that DOS might refuse, or
 // that might bring up the critical-error prompt, is left to READNEXT. Each line passed over
 // lies whole in those bytes, holds no CR but its line end, and is followed by a byte that is
 // not Ctrl-Z, so that its read would leave the end flag clear. Nothing is passed over when a
 // Ctrl-Break is pending.
-SkippedLines skipLines(const HeldView& bytes, std::uint64_t from, std::span<const ColumnText> key);
+SkippedLines skipLines(const HeldView& bytes, std::uint64_t from, const Anchor& anchor);
 
 }  // namespace files

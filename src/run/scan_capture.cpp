@@ -9,6 +9,7 @@ using convert::decide;
 
 // The header of a quote table, told by two of its column titles.
 constexpr files::ColumnText kHeader[] = {{11, "CLOSE"}, {21, "OPEN"}};
+constexpr files::LineKey kHeaderKey{kHeader};
 
 bool isHeader(std::string_view line) {
   return files::holdsAll(line, kHeader);
@@ -22,7 +23,7 @@ void readNextLine(ProgramData& d) {
   if (d.screens.showsBoundFields())
     files::READNEXT(d.CAPTURE);
   else
-    files::readNextUntil(d.CAPTURE, kHeader);
+    files::readNextUntil(d.CAPTURE, kHeaderKey);
 }
 
 // Without a terminal nobody sees the end message on the screen, so it goes to standard error.

@@ -104,7 +104,7 @@ class ReadNextUntilEdges : public LineFileTest {
     modelAt = modelLine(bytes, 0, recordLength).next;
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 100000);
-      readNextUntil(fast->file, kKey);
+      readNextUntil(fast->file, LineKey{kKey});
       readOneByOne(*slow, bytes, modelAt);
       if (HasFatalFailure()) return;
       ASSERT_EQ(stateOf(*fast), stateOf(*slow)) << "step " << step;
@@ -216,7 +216,7 @@ TEST_F(ReadNextUntilEdges, AFileThatGrowsBetweenReads) {
         grow("FAST.PRN");
         grow("SLOW.PRN");
       }
-      readNextUntil(fast->file, kKey);
+      readNextUntil(fast->file, LineKey{kKey});
       do {
         READNEXT(slow->file);
       } while (code() == 0 && !ATEND(slow->file) && !holdsAll(slow->text(), kKey));

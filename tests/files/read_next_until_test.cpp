@@ -85,7 +85,7 @@ TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
 
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 1000);
-      readNextUntil(fast->file, kKey);
+      readNextUntil(fast->file, LineKey{kKey});
       const FileState fastState = stateOf(*fast);
       do {
         READNEXT(slow->file);
@@ -104,10 +104,10 @@ TEST_F(ReadNextUntil, StopsAfterOneReadWhenABreakIsPending) {
   REWIND(capture->file);
   READNEXT(capture->file);
   platform::raiseBreak();
-  readNextUntil(capture->file, kKey);
+  readNextUntil(capture->file, LineKey{kKey});
   EXPECT_TRUE(platform::takeBreak());
   EXPECT_EQ(capture->text(), padded("second", 76));
-  readNextUntil(capture->file, kKey);
+  readNextUntil(capture->file, LineKey{kKey});
   EXPECT_EQ(capture->text(), padded("          CLOSE     OPEN", 76));
   EXPECT_TRUE(ATEND(capture->file));
 }
@@ -116,7 +116,7 @@ TEST_F(ReadNextUntil, OnAFileThatIsNotOpenIsOneFailedRead) {
   auto capture = bind("MISSING.PRN", 76);
   REWIND(capture->file);
   capture->setRecord("kept");
-  readNextUntil(capture->file, kKey);
+  readNextUntil(capture->file, LineKey{kKey});
   EXPECT_EQ(code(), kRecordNotAvailable);
   EXPECT_EQ(capture->text(), padded("kept", 76));
 }
