@@ -6,6 +6,10 @@
 #include <span>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "files/file_name.hpp"
 #include "files/line_file.hpp"
 
@@ -13,11 +17,22 @@ namespace files {
 namespace {
 
 // The record's length without its trailing blanks. A price line fills only the start of its
-// record, so the blank tail is passed over eight bytes at a time; in the last eight bytes that
-// are not all blanks, the highest byte that differs from a blank ends the line.
+// record, so the blank tail is passed over sixteen bytes at a time where the processor has
+// SSE2 (else eight); in the last piece that is not all blanks, its last non-blank ends the line.
 std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;  // the same in either byte order
   std::size_t length = record.size();
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (length >= 16) {
+    const __m128i piece =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(record.data() + length - 16));
+    const auto nonBlanks =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, blanks))) & 0xFFFFu;
+    if (nonBlanks != 0) return length - 16 + static_cast<std::size_t>(std::bit_width(nonBlanks));
+    length -= 16;
+  }
+#endif
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;  // the same in either byte order
   if constexpr (std::endian::native == std::endian::little) {
     while (length >= sizeof kEightBlanks) {
       std::uint64_t eight = 0;

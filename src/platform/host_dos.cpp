@@ -849,7 +849,7 @@ void HostDos::forgetSize(const FileIdentity& id) {
   if (const auto size = sizeOf(id)) size->reset();
 }
 
-bool HostDos::joinsPending(const OpenFile& file, std::size_t count, std::int64_t now) {
+inline bool HostDos::joinsPending(const OpenFile& file, std::size_t count, std::int64_t now) {
   return file.kind == OpenFile::Kind::File && count > 0 && file.canWrite() &&
          !file.writeProtected && !file.openOutLater && !file.deferredFailed &&
          !file.deferredShort && !file.pending.empty() &&
@@ -897,7 +897,8 @@ std::optional<std::uint32_t> HostDos::seek(Handle handle, std::int64_t offset, S
   std::int64_t base = 0;
   if (from == SeekFrom::End) {
     if (file->kind == OpenFile::Kind::File) {
-      const auto size = knownSize(*file);
+      // The size is nearly always known: no call to find it.
+      const auto size = file->size->has_value() ? *file->size : knownSize(*file);
       if (!size) return std::nullopt;
       base = static_cast<std::int64_t>(*size);
     } else if (file->kind == OpenFile::Kind::Stream) {
