@@ -48,12 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files::READNEXT(slow.file);
   for (std::size_t steps = 0; !files::ATEND(slow.file); ++steps) {
     FUZZ_CHECK(steps <= size);
-    files::readNextUntil(fast.file, files::LineKey{kKey});
+    const bool holdsKey = files::readNextUntil(fast.file, files::LineKey{kKey});
     do {
       files::READNEXT(slow.file);
     } while (slowContext.errorCode() == 0 && !files::ATEND(slow.file) &&
              !files::holdsAll(std::string_view(slow.record.data(), slow.record.size()), kKey));
     FUZZ_CHECK(sameState(fast, slow));
+    FUZZ_CHECK(holdsKey ==
+               files::holdsAll(std::string_view(slow.record.data(), slow.record.size()), kKey));
     FUZZ_CHECK(fastContext.errorCode() == slowContext.errorCode());
   }
   FUZZ_CHECK(files::ATEND(fast.file));

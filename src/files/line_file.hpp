@@ -36,7 +36,7 @@ class LineFile {
   friend class FileContext;
   friend void REWIND(LineFile& file);
   friend void READNEXT(LineFile& file);
-  friend void readNextUntil(LineFile& file, const LineKey& key);
+  friend bool readNextUntil(LineFile& file, const LineKey& key);
   friend bool ATEND(const LineFile& file);
   friend void EMPTYFILE(LineFile& file);
   friend void CREATEFILE(LineFile& file);
@@ -77,7 +77,8 @@ void READNEXT(LineFile& file);
 // hold the key and no Ctrl-Break is pending: afterwards the file, its record and the error code are
 // as those reads one by one would leave them. Lines that plainly cannot hold the key are passed
 // over where DOS holds them, without filling the record that the next read replaces.
-void readNextUntil(LineFile& file, const LineKey& key);
+// Whether the record holds the key at the end.
+bool readNextUntil(LineFile& file, const LineKey& key);
 
 // True when no line is left or the file is not open; leaves the error code alone.
 bool ATEND(const LineFile& file);

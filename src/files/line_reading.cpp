@@ -1,4 +1,7 @@
 // REWIND, READNEXT and ATEND.
+#include <cstring>
+
+#include "files/control_bytes.hpp"
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
 #include "files/line_skipping.hpp"
@@ -14,6 +17,13 @@ std::size_t haltWithoutWorkBuffer(platform::Dos& dos, std::size_t recordLength) 
   const std::size_t width = workBufferSize(recordLength);
   if (dos.largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
   return width;
+}
+
+// Whether the line at `from` ends (with LF) within the bytes already held: reading it then
+// needs no DOS call, so it cannot fail.
+bool lineEndHeld(const HeldView& held, std::uint64_t from) {
+  const std::span<const std::byte> bytes = held.heldFrom(from);
+  return !bytes.empty() && std::memchr(bytes.data(), kLf, bytes.size()) != nullptr;
 }
 
 }  // namespace
@@ -52,7 +62,7 @@ void READNEXT(LineFile& file) {
   file.atEnd_ = line.endFollows;
 }
 
-void readNextUntil(LineFile& file, const LineKey& key) {
+bool readNextUntil(LineFile& file, const LineKey& key) {
   for (;;) {
     if (file.open_ && file.positioned_ && file.readSincePositioning_) {
       // Memory does not change while lines are passed over: one test stands for their reads.
@@ -60,19 +70,21 @@ void readNextUntil(LineFile& file, const LineKey& key) {
       const SkippedLines skipped =
           skipLines(file.held_, file.readBase_ + file.lastLength_, key.anchor);
       if (skipped.any) {
-        // As the last of those reads leaves it. The record matters when the read below finds
-        // no line: it keeps what the last read put there.
+        // As the last of those reads leaves it. The record matters only when the read below
+        // finds no line, as it then keeps what the last read put there; a line whose end is
+        // held already is always found.
         file.clearError();
-        fillRecord(skipped.lastText, file.record_);
+        if (!lineEndHeld(file.held_, skipped.lastStart + skipped.lastLength))
+          fillRecord(skipped.lastText, file.record_);
         file.readBase_ = static_cast<std::uint32_t>(skipped.lastStart);
         file.lastLength_ = static_cast<std::uint32_t>(skipped.lastLength);
         file.atEnd_ = false;
       }
     }
     READNEXT(file);
-    if (file.context_.errorCode() != 0 || ATEND(file)) return;
-    const std::string_view record(file.record_.data(), file.record_.size());
-    if (holdsAll(record, key.texts) || platform::breakPending()) return;
+    const bool holdsKey = holdsAll({file.record_.data(), file.record_.size()}, key.texts);
+    if (holdsKey || file.context_.errorCode() != 0 || ATEND(file) || platform::breakPending())
+      return holdsKey;
   }
 }
 

@@ -15,15 +15,14 @@ bool isHeader(std::string_view line) {
   return files::holdsAll(line, kHeader);
 }
 
-// The next line of the capture. While no field on the screen shows a variable, redisplaying
-// after a line changes nothing and a line that is not a header changes nothing but the
-// record, which the next read replaces: such lines are read in one go, up to the next one
-// that may be a header.
-void readNextLine(ProgramData& d) {
-  if (d.screens.showsBoundFields())
-    files::READNEXT(d.CAPTURE);
-  else
-    files::readNextUntil(d.CAPTURE, kHeaderKey);
+// Reads the next line of the capture; whether it is a header. While no field on the screen
+// shows a variable, redisplaying after a line changes nothing and a line that is not a
+// header changes nothing but the record, which the next read replaces: such lines are read
+// in one go, up to the next one that may be a header.
+bool readNextLine(ProgramData& d) {
+  if (!d.screens.showsBoundFields()) return files::readNextUntil(d.CAPTURE, kHeaderKey);
+  files::READNEXT(d.CAPTURE);
+  return isHeader(d.QUOTELINE.view());
 }
 
 // Without a terminal nobody sees the end message on the screen, so it goes to standard error.
@@ -39,8 +38,8 @@ void reportEndMessageHeadless(ProgramData& d) {
 void scanCapture(ProgramData& d) {
   files::READNEXT(d.CAPTURE);  // the first line is never a header
   while (!decide(files::ATEND(d.CAPTURE))) {
-    readNextLine(d);
-    if (decide(isHeader(d.QUOTELINE.view()))) convert::CONVERT(d);
+    const bool header = readNextLine(d);
+    if (decide(header)) convert::CONVERT(d);
     d.screens.redisplayBoundFields();
   }
   if (decide(d.FOUND == 0)) {

@@ -104,10 +104,11 @@ class ReadNextUntilEdges : public LineFileTest {
     modelAt = modelLine(bytes, 0, recordLength).next;
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 100000);
-      readNextUntil(fast->file, LineKey{kKey});
+      const bool holdsKey = readNextUntil(fast->file, LineKey{kKey});
       readOneByOne(*slow, bytes, modelAt);
       if (HasFatalFailure()) return;
       ASSERT_EQ(stateOf(*fast), stateOf(*slow)) << "step " << step;
+      ASSERT_EQ(holdsKey, holdsAll(slow->text(), kKey)) << "step " << step;
     }
     EXPECT_TRUE(ATEND(fast->file));
   }

@@ -85,7 +85,7 @@ TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
 
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 1000);
-      readNextUntil(fast->file, LineKey{kKey});
+      const bool holdsKey = readNextUntil(fast->file, LineKey{kKey});
       const FileState fastState = stateOf(*fast);
       do {
         READNEXT(slow->file);
@@ -93,6 +93,7 @@ TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
       const FileState slowState = stateOf(*slow);
       ASSERT_EQ(fastState.record, slowState.record) << "step " << step;
       ASSERT_EQ(fastState, slowState) << "step " << step;
+      ASSERT_EQ(holdsKey, holdsAll(slow->text(), kKey)) << "step " << step;
     }
     ASSERT_TRUE(ATEND(fast->file));
   }
