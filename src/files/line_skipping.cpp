@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "files/control_bytes.hpp"
 #include "files/line_skipping.hpp"
@@ -113,9 +116,9 @@ std::optional<Stop> stopAt(const unsigned char* bytes, std::size_t size, std::si
   return Stop{at, *lineStart};
 }
 
-// The first place in the bytes that needs a closer look; none when there is none.
-std::optional<Stop> firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor) {
-  std::size_t i = 0;
+// The first place from `i` on that needs a closer look; none when there is none.
+std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
+                                  const Anchor& anchor, std::size_t i) {
 #if defined(__SSE2__)
   // Sixteen places at a time: the anchor's first and last characters in place, a CR, a Ctrl-Z.
   const std::size_t lastOfAnchor = anchor.text.size() - 1;
@@ -146,9 +149,75 @@ std::optional<Stop> firstStop(const unsigned char* bytes, std::size_t size, cons
   return std::nullopt;
 }
 
+#if defined(__x86_64__)
+// As firstStopFrom, thirty-two places at a time, on a processor with AVX2.
+[[gnu::target("avx2")]] std::optional<Stop> firstStopWide(const unsigned char* bytes,
+                                                          std::size_t size, const Anchor& anchor) {
+  std::size_t i = 0;
+  const std::size_t lastOfAnchor = anchor.text.size() - 1;
+  const __m256i firsts = _mm256_set1_epi8(static_cast<char>(anchor.text.front()));
+  const __m256i lasts = _mm256_set1_epi8(static_cast<char>(anchor.text.back()));
+  const __m256i crs = _mm256_set1_epi8(static_cast<char>(kCr));
+  const __m256i lineFeeds = _mm256_set1_epi8(static_cast<char>(kLf));
+  const __m256i ctrlZs = _mm256_set1_epi8(static_cast<char>(kCtrlZ));
+  for (; i + 32 + std::max<std::size_t>(lastOfAnchor, 1) <= size; i += 32) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1));
+    const __m256i atLast =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + lastOfAnchor));
+    const __m256i anchors =
+        _mm256_and_si256(_mm256_cmpeq_epi8(chunk, firsts), _mm256_cmpeq_epi8(atLast, lasts));
+    const __m256i innerCrs =
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lineFeeds), _mm256_cmpeq_epi8(chunk, crs));
+    const __m256i maybe =
+        _mm256_or_si256(anchors, _mm256_or_si256(innerCrs, _mm256_cmpeq_epi8(chunk, ctrlZs)));
+    for (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(maybe)); bits != 0;
+         bits &= bits - 1) {
+      const std::size_t place = i + static_cast<std::size_t>(std::countr_zero(bits));
+      if (const auto stop = stopAt(bytes, size, place, anchor)) return stop;
+    }
+  }
+  return firstStopFrom(bytes, size, anchor, i);
+}
+#endif
+
+// The first place in the bytes that needs a closer look; none when there is none.
+std::optional<Stop> firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor,
+                              bool wide) {
+#if defined(__x86_64__)
+  if (wide) return firstStopWide(bytes, size, anchor);
+#else
+  (void)wide;
+#endif
+  return firstStopFrom(bytes, size, anchor, 0);
+}
+
 }  // namespace
 
+#if defined(__x86_64__)
+namespace {
+// Settled once, before main: the processor does not change under the program.
+const bool kWideSearch = [] {
+  __builtin_cpu_init();  // needed before constructors have run
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+}  // namespace
+#endif
+
+bool detail::wideSearchAvailable() {
+#if defined(__x86_64__)
+  return kWideSearch;
+#else
+  return false;
+#endif
+}
+
 SkippedLines skipLines(const HeldView& held, std::uint64_t from, const Anchor& anchor) {
+  return detail::skipLinesSearching(held, from, anchor, detail::wideSearchAvailable());
+}
+
+SkippedLines detail::skipLinesSearching(const HeldView& held, std::uint64_t from,
+                                        const Anchor& anchor, bool wide) {
   if (anchor.text.empty() || platform::breakPending()) return {};
   const std::span<const std::byte> view = held.heldFrom(from);
   if (view.empty()) return {};
@@ -157,7 +226,7 @@ SkippedLines skipLines(const HeldView& held, std::uint64_t from, const Anchor& a
 
   // The lines wholly before the first stop may go; when there is no stop, the lines before the
   // last byte, so that a byte is known to follow each of them.
-  const std::optional<Stop> stop = firstStop(bytes, size, anchor);
+  const std::optional<Stop> stop = firstStop(bytes, size, anchor, wide);
   std::size_t end = stop ? stop->lineStart.value_or(lineStartOf(bytes, stop->place))
                          : lineStartOf(bytes, size - 1);
   // A Ctrl-Z right after a line ends the data there: that line's read sets the end flag.

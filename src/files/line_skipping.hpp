@@ -26,4 +26,12 @@ struct SkippedLines {
 // Ctrl-Break is pending.
 SkippedLines skipLines(const HeldView& bytes, std::uint64_t from, const Anchor& anchor);
 
+namespace detail {
+// skipLines with its search chosen: sixteen places at a time, or thirty-two (`wide`) on a
+// processor with AVX2, which skipLines takes where it can. Both give the same; tests compare.
+SkippedLines skipLinesSearching(const HeldView& bytes, std::uint64_t from, const Anchor& anchor,
+                                bool wide);
+bool wideSearchAvailable();
+}  // namespace detail
+
 }  // namespace files
