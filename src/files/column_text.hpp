@@ -19,7 +19,9 @@ constexpr bool holdsAll(std::string_view record, std::span<const ColumnText> key
   for (const ColumnText& part : key) {
     const std::size_t from = part.column - 1;
     if (from + part.text.size() <= record.size()) {
-      if (record.substr(from, part.text.size()) != part.text) return false;
+      // Byte by byte: the texts are a few characters, shorter than a call to compare them.
+      for (std::size_t i = 0; i < part.text.size(); ++i)
+        if (record[from + i] != part.text[i]) return false;
       continue;
     }
     for (std::size_t i = 0; i < part.text.size(); ++i) {

@@ -40,14 +40,6 @@ bool holdsAnchorText(const unsigned char* bytes, std::size_t size, std::size_t a
   return std::memcmp(bytes + at, text.data(), text.size()) == 0;
 }
 
-// Where the line of the byte at `at` starts: after the last LF before it, or at 0.
-std::size_t lineStartOf(const unsigned char* bytes, std::size_t at) {
-  const void* lineFeed = at > 0 ? memrchr(bytes, kLf, at) : nullptr;
-  return lineFeed
-             ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) + 1
-             : 0;
-}
-
 #if defined(__SSE2__)
 // Which of the 16 bytes before `at` (at least 16) equal `byte`, one bit each, the byte right
 // before `at` the highest; only the `last` bytes nearest to `at` (at most 16) count.
@@ -59,6 +51,19 @@ unsigned bytesBefore(const unsigned char* bytes, std::size_t at, std::size_t las
   return last == 0 ? 0 : equal & (0xFFFFu << (16 - last)) & 0xFFFFu;
 }
 #endif
+
+// Where the line of the byte at `at` starts: after the last LF before it, or at 0. Lines are
+// short: the bytes before `at` are looked at sixteen at a time, backwards.
+std::size_t lineStartOf(const unsigned char* bytes, std::size_t at) {
+#if defined(__SSE2__)
+  for (; at >= 16; at -= 16) {
+    if (const unsigned lineFeeds = bytesBefore(bytes, at, 16, kLf); lineFeeds != 0)
+      return at - 16 + static_cast<std::size_t>(std::bit_width(lineFeeds));
+  }
+#endif
+  while (at > 0 && bytes[at - 1] != kLf) --at;
+  return at;
+}
 
 // The start of the line of the byte at `at` when it lies at most `reach` bytes (at most `at`)
 // before it; none when the line starts further back.
