@@ -79,11 +79,11 @@ void LineFile::close() {
   atEnd_ = true;
 }
 
-void LineFile::writeAll(std::span<const std::byte> bytes) {
-  const auto written = dos().write(handle_, bytes);
+void LineFile::noteWrite(std::optional<std::uint32_t> written, platform::DosError error,
+                         std::size_t wanted) {
   if (!written)
-    failWithDosError();
-  else if (*written < bytes.size())
+    fail(error);
+  else if (*written < wanted)
     fail(platform::kAccessDenied);
 }
 

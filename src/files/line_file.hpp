@@ -52,8 +52,10 @@ class LineFile {
   void close();
   // Whether the physical file behind `path` or `handle` is open through another line file.
   bool heldElsewhere(std::string_view path, std::optional<platform::Handle> handle);
-  // Writes all of `bytes`; a refusal gives its DOS number, a short write 5.
-  void writeAll(std::span<const std::byte> bytes);
+  // The outcome of a write of `wanted` bytes that DOS took `written` of, `error` its last
+  // error: a refusal gives its DOS number, a short write 5.
+  void noteWrite(std::optional<std::uint32_t> written, platform::DosError error,
+                 std::size_t wanted);
 
   FileContext& context_;
   std::span<const char> nameSource_;

@@ -127,15 +127,17 @@ void APPENDLINE(LineFile& file) {
   if (!file.ensureOpen()) return;
   const std::size_t length = lengthWithoutTrailingBlanks(file.record_);
 
-  // Writing at an unknown place could overwrite the file, so a failed seek writes nothing.
-  if (!file.dos().seek(file.handle_, 0, platform::SeekFrom::End)) {
-    file.failWithDosError();
+  // Writing at an unknown place could overwrite the file, so a failed seek writes nothing. A
+  // zero-byte write would cut the file, so an empty line writes only its line end.
+  static constexpr std::array<std::byte, 2> kLineEnd{std::byte{13}, std::byte{10}};
+  const std::span<const std::byte> text = std::as_bytes(file.record_.first(length));
+  const platform::LineAppend done = file.dos().appendLine(file.handle_, text, kLineEnd);
+  if (!done.sought) {
+    file.fail(done.seekError);
     return;
   }
-  // A zero-byte write would cut the file, so an empty line writes only its line end.
-  if (length > 0) file.writeAll(std::as_bytes(file.record_.first(length)));
-  static constexpr std::array<std::byte, 2> kLineEnd{std::byte{13}, std::byte{10}};
-  file.writeAll(kLineEnd);
+  if (!text.empty()) file.noteWrite(done.text, done.textError, text.size());
+  file.noteWrite(done.lineEnd, done.lineEndError, kLineEnd.size());
 }
 
 }  // namespace files

@@ -74,6 +74,17 @@ struct DosDateTime {
   int minute = 0;
 };
 
+// What appendLine did, step by step: each write's count, none when DOS refused it, with the
+// last error that step left.
+struct LineAppend {
+  bool sought = false;  // false: the seek failed, and nothing was written
+  DosError seekError = kNoError;
+  std::optional<std::uint32_t> text;  // none too when the text was empty and not written
+  DosError textError = kNoError;
+  std::optional<std::uint32_t> lineEnd;
+  DosError lineEndError = kNoError;
+};
+
 class Dos {
  public:
   virtual ~Dos() = default;
@@ -86,6 +97,13 @@ class Dos {
   // A write of zero bytes cuts the file at the file pointer. Gives the count DOS took.
   virtual std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
   virtual std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) = 0;
+  // A line added at the end of a file: a seek to the end, then a write of `text` unless it is
+  // empty, then a write of `lineEnd`, which is tried whatever became of the text. A layer may
+  // do the three in one step where that ends exactly as they would.
+  virtual LineAppend appendLine(Handle handle, std::span<const std::byte> text,
+                                std::span<const std::byte> lineEnd) {
+    return appendLineStepByStep(handle, text, lineEnd);
+  }
   // A move of the file pointer to `position` and a read of up to `wanted` bytes there, in one
   // call and without a copy. Fewer bytes than wanted (none at the end) come back when the layer
   // holds no more at that place. The bytes stay valid, and show the file as this process
@@ -134,6 +152,23 @@ class Dos {
 
   // Ends the process with the given status after the end handling (process_end.hpp).
   [[noreturn]] virtual void terminate(int status) = 0;
+
+ protected:
+  // appendLine as its three calls.
+  LineAppend appendLineStepByStep(Handle handle, std::span<const std::byte> text,
+                                  std::span<const std::byte> lineEnd) {
+    LineAppend done;
+    done.sought = seek(handle, 0, SeekFrom::End).has_value();
+    done.seekError = lastError();
+    if (!done.sought) return done;
+    if (!text.empty()) {
+      done.text = write(handle, text);
+      done.textError = lastError();
+    }
+    done.lineEnd = write(handle, lineEnd);
+    done.lineEndError = lastError();
+    return done;
+  }
 };
 
 }  // namespace platform

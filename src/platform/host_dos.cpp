@@ -849,28 +849,58 @@ void HostDos::forgetSize(const FileIdentity& id) {
   if (const auto size = sizeOf(id)) size->reset();
 }
 
-inline bool HostDos::joinsPending(const OpenFile& file, std::size_t count, std::int64_t now) {
+inline bool HostDos::joinsPending(const OpenFile& file, std::uint64_t position, std::size_t count,
+                                  std::int64_t now) {
   return file.kind == OpenFile::Kind::File && count > 0 && file.canWrite() &&
          !file.writeProtected && !file.openOutLater && !file.deferredFailed &&
          !file.deferredShort && !file.pending.empty() &&
-         file.position == file.pendingStart + file.pending.size() &&
+         position == file.pendingStart + file.pending.size() &&
          file.pending.size() + count < kWriteBuffer && now - file.pendingSince < kWriteAge.count();
+}
+
+void HostDos::noteWriteTo(const OpenFile& file) {
+  // Views of the file that readAt gave out go stale; views of other files stand.
+  for (const FileIdentity& viewed : viewed_) {
+    if (viewed == file.id) {
+      viewsChanged();
+      break;
+    }
+  }
+}
+
+LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
+                               std::span<const std::byte> lineEnd) {
+  // The usual line: the seek to the known end and both writes only add to the bytes buffered
+  // at that end, neither filling nor ageing the buffer. Done in one step, it ends as the
+  // three calls made at one moment would; anything else takes them one by one.
+  OpenFile* file = handle >= 0 && handle < static_cast<Handle>(handles_.size())
+                       ? handles_[static_cast<std::size_t>(handle)].get()
+                       : nullptr;
+  if (!file || file->kind != OpenFile::Kind::File || !file->size->has_value() ||
+      **file->size > kLargestPosition || text.empty() ||
+      !joinsPending(*file, **file->size, text.size() + lineEnd.size(), monotonicMilliseconds()))
+    return appendLineStepByStep(handle, text, lineEnd);
+  succeed();
+  noteWriteTo(*file);
+  file->pending.append(text);
+  file->pending.append(lineEnd);
+  file->position = **file->size + text.size() + lineEnd.size();
+  **file->size = file->position;
+  LineAppend done;
+  done.sought = true;
+  done.text = static_cast<std::uint32_t>(text.size());
+  done.lineEnd = static_cast<std::uint32_t>(lineEnd.size());
+  return done;
 }
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
   succeed();
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
-  // Views of the file that readAt gave out go stale; views of other files stand.
-  for (const FileIdentity& viewed : viewed_) {
-    if (viewed == file->id) {
-      viewsChanged();
-      break;
-    }
-  }
+  noteWriteTo(*file);
   // The usual write of a line: more bytes for the buffer, which neither fills nor ages by it.
   // It ends as the general way below ends for it, without the steps that cannot apply.
-  if (joinsPending(*file, bytes.size(), monotonicMilliseconds())) {
+  if (joinsPending(*file, file->position, bytes.size(), monotonicMilliseconds())) {
     file->pending.append(bytes);
     file->position += bytes.size();
     if (file->size->has_value() && **file->size < file->position) *file->size = file->position;

@@ -53,6 +53,8 @@ class HostDos : public Dos {
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
   std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  LineAppend appendLine(Handle handle, std::span<const std::byte> text,
+                        std::span<const std::byte> lineEnd) override;
   std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
@@ -119,8 +121,12 @@ class HostDos : public Dos {
   std::optional<std::uint32_t> writeBytes(OpenFile& file, std::span<const std::byte> bytes);
   std::optional<std::uint32_t> truncate(OpenFile& file);
   std::optional<std::uint32_t> bufferWrite(OpenFile& file, std::span<const std::byte> bytes);
-  // Whether `count` more bytes at `now` just join the bytes the file has buffered.
-  static bool joinsPending(const OpenFile& file, std::size_t count, std::int64_t now);
+  // Whether `count` more bytes written at `position` at `now` just join the bytes the file
+  // has buffered.
+  static bool joinsPending(const OpenFile& file, std::uint64_t position, std::size_t count,
+                           std::int64_t now);
+  // A write to the file is coming: views of it go stale.
+  void noteWriteTo(const OpenFile& file);
   struct Flushed;
   Flushed flush(OpenFile& file, bool askHandler);
   void flushDeferred(OpenFile& file, bool askHandler);

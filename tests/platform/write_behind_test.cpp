@@ -70,6 +70,73 @@ TEST_F(WriteBehindTest, ManySmallAppendsMakeFewCallsAndEveryEndWritesThemAll) {
   }
 }
 
+// appendLine in one step must end exactly as its seek and two writes: the same bytes in the
+// same places, the same counts, errors and file size, and views of the file going stale the
+// same way. One file takes each line in one call, its twin the same line step by step, with
+// the cases that cannot take the short way mixed in.
+TEST_F(WriteBehindTest, AppendingALineInOneStepEndsAsItsThreeCalls) {
+  put("one", "head\r\n");
+  put("two", "head\r\n");
+  const Handle one = openOk("one");
+  const Handle two = openOk("two");
+  const Handle otherOne = openOk("one");
+  const Handle otherTwo = openOk("two");
+  const std::string longText(HostDos::kWriteBuffer + 10, 'L');
+  const std::string lines[] = {"\"IBM\",3.5", "", "x", longText, "\"DEC\",12.125", "z"};
+  constexpr std::byte kLineEnd[] = {std::byte{13}, std::byte{10}};
+
+  // Now and then a view of the file, a write elsewhere in it or through another handle, so
+  // that the buffered bytes do not end where the line goes. Each file gets them right before
+  // its own line, as a view of one file goes stale when the other file's bytes go out.
+  const auto disturb = [&](Handle handle, Handle other, int round) {
+    if (round % 5 == 1) {
+      ASSERT_TRUE(dos_->readAt(handle, 0, 3));
+    }
+    if (round % 7 == 2) {
+      ASSERT_TRUE(dos_->seek(handle, 1, SeekFrom::Start));
+      ASSERT_EQ(dos_->write(handle, bytesOf("E")), 1u);
+    }
+    if (round % 11 == 3) {
+      ASSERT_TRUE(dos_->seek(other, 0, SeekFrom::End));
+      ASSERT_EQ(dos_->write(other, bytesOf("other\r\n")), 7u);
+    }
+  };
+  for (int round = 0; round < 40; ++round) {
+    const std::string& text = lines[static_cast<std::size_t>(round) % std::size(lines)];
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    disturb(one, otherOne, round);
+    const std::uint64_t viewsBeforeOne = dos_->viewChanges();
+    const LineAppend inOne = dos_->appendLine(one, bytesOf(text), kLineEnd);
+    const bool oneStale = dos_->viewChanges() != viewsBeforeOne;
+    const DosError oneError = dos_->lastError();
+
+    disturb(two, otherTwo, round);
+    const std::uint64_t viewsBeforeTwo = dos_->viewChanges();
+    LineAppend inThree;
+    inThree.sought = dos_->seek(two, 0, SeekFrom::End).has_value();
+    inThree.seekError = dos_->lastError();
+    if (!text.empty()) {
+      inThree.text = dos_->write(two, bytesOf(text));
+      inThree.textError = dos_->lastError();
+    }
+    inThree.lineEnd = dos_->write(two, kLineEnd);
+    inThree.lineEndError = dos_->lastError();
+    const bool twoStale = dos_->viewChanges() != viewsBeforeTwo;
+
+    EXPECT_EQ(inOne.sought, inThree.sought);
+    EXPECT_EQ(inOne.text, inThree.text);
+    EXPECT_EQ(inOne.lineEnd, inThree.lineEnd);
+    EXPECT_EQ(inOne.lineEndError, inThree.lineEndError);
+    EXPECT_EQ(oneError, dos_->lastError());
+    EXPECT_EQ(oneStale, twoStale);
+    EXPECT_EQ(dos_->seek(one, 0, SeekFrom::End), dos_->seek(two, 0, SeekFrom::End));
+  }
+  for (const Handle h : {one, two, otherOne, otherTwo}) EXPECT_TRUE(dos_->close(h));
+  EXPECT_EQ(get("one"), get("two"));
+  EXPECT_GT(get("one").size(), longText.size());
+}
+
 TEST_F(WriteBehindTest, BytesOlderThanTheWriteAgeGoOutAtTheNextWrite) {
   const auto created = dos_->create("AGED");
   ASSERT_TRUE(created);
