@@ -41,25 +41,40 @@ bool holdsAnchorText(const unsigned char* bytes, std::size_t size, std::size_t a
 }
 
 #if defined(__SSE2__)
-// Which of the 16 bytes before `at` (at least 16) equal `byte`, one bit each, the byte right
-// before `at` the highest; only the `last` bytes nearest to `at` (at most 16) count.
+// Which of the `last` bytes (at most 16, at most `at`) right before `at` equal `byte`, one bit
+// each: bit 15 for the byte right before `at`, bit 14 for the one before, and so on. Sixteen
+// bytes are looked at in one step, those before `at`, or the first sixteen when `at` is
+// nearer to the start: so `at` or `size` must be at least 16.
 unsigned bytesBefore(const unsigned char* bytes, std::size_t at, std::size_t last,
                      unsigned char byte) {
-  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 16));
-  const auto equal = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(before, _mm_set1_epi8(static_cast<char>(byte)))));
+  const unsigned char* const from = at >= 16 ? bytes + at - 16 : bytes;
+  const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  auto equal = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(static_cast<char>(byte)))));
+  if (at < 16) equal <<= 16 - at;  // the byte right before `at` to bit 15
   return last == 0 ? 0 : equal & (0xFFFFu << (16 - last)) & 0xFFFFu;
+}
+
+// The place after the byte of the highest bit that bytesBefore gave.
+std::size_t afterHighest(std::size_t at, unsigned bits) {
+  return at + static_cast<std::size_t>(std::bit_width(bits)) - 16;
 }
 #endif
 
 // Where the line of the byte at `at` starts: after the last LF before it, or at 0. Lines are
 // short: the bytes before `at` are looked at sixteen at a time, backwards.
-std::size_t lineStartOf(const unsigned char* bytes, std::size_t at) {
+std::size_t lineStartOf(const unsigned char* bytes, std::size_t size, std::size_t at) {
 #if defined(__SSE2__)
   for (; at >= 16; at -= 16) {
     if (const unsigned lineFeeds = bytesBefore(bytes, at, 16, kLf); lineFeeds != 0)
-      return at - 16 + static_cast<std::size_t>(std::bit_width(lineFeeds));
+      return afterHighest(at, lineFeeds);
   }
+  if (at > 0 && size >= 16) {
+    const unsigned lineFeeds = bytesBefore(bytes, at, at, kLf);
+    return lineFeeds != 0 ? afterHighest(at, lineFeeds) : 0;
+  }
+#else
+  (void)size;
 #endif
   while (at > 0 && bytes[at - 1] != kLf) --at;
   return at;
@@ -67,15 +82,19 @@ std::size_t lineStartOf(const unsigned char* bytes, std::size_t at) {
 
 // The start of the line of the byte at `at` when it lies at most `reach` bytes (at most `at`)
 // before it; none when the line starts further back.
-std::optional<std::size_t> nearLineStart(const unsigned char* bytes, std::size_t at,
-                                         std::size_t reach) {
+std::optional<std::size_t> nearLineStart(const unsigned char* bytes, std::size_t size,
+                                         std::size_t at, std::size_t reach) {
 #if defined(__SSE2__)
-  // The line starts within reach when one of the reach + 1 bytes before `at` is its LF.
-  if (at >= 16 && reach < 16) {
-    const unsigned lineFeeds = bytesBefore(bytes, at, reach + 1, kLf);
-    if (lineFeeds == 0) return std::nullopt;
-    return at - 16 + static_cast<std::size_t>(std::bit_width(lineFeeds));
+  // The line starts within reach when one of the reach + 1 bytes before `at` is its LF, or
+  // when all the bytes before `at` are within reach.
+  if (reach < 16 && (at >= 16 || size >= 16)) {
+    const unsigned lineFeeds = bytesBefore(bytes, at, std::min(reach + 1, at), kLf);
+    if (lineFeeds != 0) return afterHighest(at, lineFeeds);
+    if (reach == at) return 0;
+    return std::nullopt;
   }
+#else
+  (void)size;
 #endif
   std::size_t lineStart = at;
   while (lineStart > at - reach && bytes[lineStart - 1] != kLf) --lineStart;
@@ -85,10 +104,14 @@ std::optional<std::size_t> nearLineStart(const unsigned char* bytes, std::size_t
 
 // The record column (from 1) of the byte at `at`, whose line starts at `lineStart` and holds
 // no CR before it: every byte takes a column, a tab moves to the next tab stop.
-std::size_t recordColumn(const unsigned char* bytes, std::size_t lineStart, std::size_t at) {
+std::size_t recordColumn(const unsigned char* bytes, std::size_t size, std::size_t lineStart,
+                         std::size_t at) {
 #if defined(__SSE2__)
-  if (at >= 16 && at - lineStart <= 16 && bytesBefore(bytes, at, at - lineStart, kTab) == 0)
+  if (at - lineStart <= 16 && (at >= 16 || size >= 16) &&
+      bytesBefore(bytes, at, at - lineStart, kTab) == 0)
     return at - lineStart + 1;
+#else
+  (void)size;
 #endif
   std::size_t column = 0;  // 0-based
   for (std::size_t i = lineStart; i < at; ++i)
@@ -116,8 +139,8 @@ std::optional<Stop> stopAt(const unsigned char* bytes, std::size_t size, std::si
   if (!holdsAnchorText(bytes, size, at, anchor)) return std::nullopt;
   // A tab only ever moves a byte to a later column: a byte more than column - 1 bytes into its
   // line cannot be at the anchor's column, so only that many bytes before it are looked at.
-  const auto lineStart = nearLineStart(bytes, at, std::min(at, anchor.column - 1));
-  if (!lineStart || recordColumn(bytes, *lineStart, at) != anchor.column) return std::nullopt;
+  const auto lineStart = nearLineStart(bytes, size, at, std::min(at, anchor.column - 1));
+  if (!lineStart || recordColumn(bytes, size, *lineStart, at) != anchor.column) return std::nullopt;
   return Stop{at, *lineStart};
 }
 
@@ -232,12 +255,12 @@ SkippedLines detail::skipLinesSearching(const HeldView& held, std::uint64_t from
   // The lines wholly before the first stop may go; when there is no stop, the lines before the
   // last byte, so that a byte is known to follow each of them.
   const std::optional<Stop> stop = firstStop(bytes, size, anchor, wide);
-  std::size_t end = stop ? stop->lineStart.value_or(lineStartOf(bytes, stop->place))
-                         : lineStartOf(bytes, size - 1);
+  std::size_t end = stop ? stop->lineStart.value_or(lineStartOf(bytes, size, stop->place))
+                         : lineStartOf(bytes, size, size - 1);
   // A Ctrl-Z right after a line ends the data there: that line's read sets the end flag.
-  if (end > 0 && end < size && bytes[end] == kCtrlZ) end = lineStartOf(bytes, end - 1);
+  if (end > 0 && end < size && bytes[end] == kCtrlZ) end = lineStartOf(bytes, size, end - 1);
   if (end == 0) return {};
-  const std::size_t lastStart = lineStartOf(bytes, end - 1);
+  const std::size_t lastStart = lineStartOf(bytes, size, end - 1);
   std::size_t textEnd = end - 1;  // the LF
   if (textEnd > lastStart && bytes[textEnd - 1] == kCr) --textEnd;
   return {true, from + lastStart, end - lastStart, view.subspan(lastStart, textEnd - lastStart)};
