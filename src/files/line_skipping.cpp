@@ -202,9 +202,14 @@ std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
     for (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(maybe)); bits != 0;
          bits &= bits - 1) {
       const std::size_t place = i + static_cast<std::size_t>(std::countr_zero(bits));
+      // Code without AVX runs slowly while the upper halves of the wide registers are in
+      // use, and the compiler does not always clear them before a call (with link-time
+      // optimisation it may not): cleared here, by hand.
+      _mm256_zeroupper();
       if (const auto stop = stopAt(bytes, size, place, anchor)) return stop;
     }
   }
+  _mm256_zeroupper();
   return firstStopFrom(bytes, size, anchor, i);
 }
 #endif
