@@ -18,7 +18,13 @@ int length(std::string_view text) {
 }  // namespace
 
 std::string stopTitle() {
-  return std::string("Program Stop  ") + platform::kVersionText;
+  // Joined in place: GCC 12 with link-time optimisation warns, wrongly, of an overflow when
+  // the title is built with operator+.
+  constexpr std::string_view kStop = "Program Stop  ";
+  std::string title;
+  title.reserve(kStop.size() + std::string_view(platform::kVersionText).size());
+  title.append(kStop).append(platform::kVersionText);
+  return title;
 }
 
 void StopWindow::show() {
