@@ -84,9 +84,11 @@ bool outputIsOn(const Text<60>& outName) {
 void CONVERT(ConversionData& d) {
   files::READNEXT(d.CAPTURE);
   d.FOUND = 1;
-  if (decide(outputIsOn(d.OUTNAME))) files::CREATEFILE(d.PRICES);
+  // OUTNAME is settled at start-up, so it reads the same at both decisions.
+  const bool outputOn = outputIsOn(d.OUTNAME);
+  if (decide(outputOn)) files::CREATEFILE(d.PRICES);
   d.screens.showText(d.LINEFIELD, d.QUOTELINE.view());
-  if (decide(!outputIsOn(d.OUTNAME))) return;
+  if (decide(!outputOn)) return;
 
   const Text<76>& line = d.QUOTELINE;
   if (decide(line.column(66) != '.')) setFrom<44, 51>(d.WHOLE, line);

@@ -62,18 +62,11 @@ constexpr std::uint64_t wholeBytes(std::uint64_t highBits) {
 
 }  // namespace word
 
-// The value that a text of at most eight characters stores in a Decimal with 3 places, times
-// 1000, or kUndecided. `eight` holds the text, its first character in the lowest byte, padded
-// with blanks. Decided here: a blank text (0); unsigned digits with at most one point and at
-// most 3 digits after it, blanks around them (the exact number: at most 8 digits are well below
-// 10^11 times 1000, so neither rounding nor the modulus of a Decimal(8.3) changes it); and a
-// text with a blank inside or a character that no number holds (0, as for any text that is not
-// a number). Signs, exponents, a lone point, two points and a fourth place go to the general
-// rule.
-constexpr std::int64_t quickScaledValue(std::uint64_t eight) {
-  using namespace word;
+namespace word {
+
+// quickScaledValue (below) of a text that is not all blanks.
+constexpr std::int64_t quickScaledNonBlank(std::uint64_t eight) {
   const std::uint64_t nonBlank = nonZeroBytes(eight ^ every(' '));
-  if (nonBlank == 0) return 0;
   // The bytes from the first non-blank to the last one: the text once its blanks are removed.
   const std::uint64_t firstBit = nonBlank & (~nonBlank + 1);
   const std::uint64_t lastBit = std::uint64_t{1} << (63 - std::countl_zero(nonBlank));
@@ -104,6 +97,21 @@ constexpr std::int64_t quickScaledValue(std::uint64_t eight) {
   const std::uint64_t number = digitsValue(digits << (8 * lastByte));
   constexpr std::int64_t kScales[] = {1000, 100, 10, 1};
   return static_cast<std::int64_t>(number) * kScales[decimals];
+}
+
+}  // namespace word
+
+// The value that a text of at most eight characters stores in a Decimal with 3 places, times
+// 1000, or kUndecided. `eight` holds the text, its first character in the lowest byte, padded
+// with blanks. Decided here: a blank text (0); unsigned digits with at most one point and at
+// most 3 digits after it, blanks around them (the exact number: at most 8 digits are well below
+// 10^11 times 1000, so neither rounding nor the modulus of a Decimal(8.3) changes it); and a
+// text with a blank inside or a character that no number holds (0, as for any text that is not
+// a number). Signs, exponents, a lone point, two points and a fourth place go to the general
+// rule.
+// Most price columns are blank: one comparison settles them before the rest is looked at.
+constexpr std::int64_t quickScaledValue(std::uint64_t eight) {
+  return eight == word::every(' ') ? 0 : word::quickScaledNonBlank(eight);
 }
 
 // A text of at most eight characters at `offset` of `source` as quickScaledValue takes it. The
