@@ -55,6 +55,9 @@ constexpr std::uint64_t digitsValue(std::uint64_t d) {
   return (d * 10000 + (d >> 32)) & 0xFFFFFFFF;
 }
 
+// 10^(3 - n) for n places after the point.
+constexpr std::int64_t kPlaceScales[] = {1000, 100, 10, 1};
+
 // All the bits of the bytes whose high bit is set in `highBits`.
 constexpr std::uint64_t wholeBytes(std::uint64_t highBits) {
   return (highBits >> 7) * 0xFF;
@@ -74,29 +77,26 @@ constexpr std::int64_t quickScaledNonBlank(std::uint64_t eight) {
 
   const std::uint64_t values = eight ^ every('0');
   const std::uint64_t strays = nonDigitValues(values) & inside;
-  const int lastByte = std::countl_zero(nonBlank) / 8;  // counted from the top byte
-  std::uint64_t digits = values & wholeBytes(inside & ~strays);
-  int decimals = 0;
-  if (strays != 0) {
-    const bool onePoint = (strays & (strays - 1)) == 0 && (bytesEqualTo(eight, '.') & strays) != 0;
-    if (!onePoint) {
-      const std::uint64_t numberCharacters = bytesEqualTo(eight, '.') | bytesEqualTo(eight, '+') |
-                                             bytesEqualTo(eight, '-') | bytesEqualTo(eight, 'E') |
-                                             bytesEqualTo(eight, 'e');
-      return (strays & ~numberCharacters) != 0 ? 0 : kUndecided;
-    }
-    if (strays == inside) return 0;  // a point without a digit is not a number
-    // The digits after the point, and those before it moved up one byte onto the point, so that
-    // all of them stand side by side, ending at the last non-blank.
-    const std::uint64_t belowPoint = (strays >> 7) - 1;
-    decimals = (63 - std::countl_zero(nonBlank) - (63 - std::countl_zero(strays))) / 8;
-    if (decimals > 3) return kUndecided;  // a fourth place needs the rounding of the general rule
-    digits = ((digits & belowPoint) << 8) | (digits & ~belowPoint);
+  // Shifted up until the last digit is the top byte, the bytes below it become leading zeros.
+  const int shift = std::countl_zero(nonBlank) / 8 * 8;
+  const std::uint64_t digits = values & wholeBytes(inside & ~strays);
+  if (strays == 0) return static_cast<std::int64_t>(digitsValue(digits << shift)) * 1000;
+
+  const bool onePoint = (strays & (strays - 1)) == 0 && (bytesEqualTo(eight, '.') & strays) != 0;
+  if (!onePoint) {
+    const std::uint64_t numberCharacters = bytesEqualTo(eight, '.') | bytesEqualTo(eight, '+') |
+                                           bytesEqualTo(eight, '-') | bytesEqualTo(eight, 'E') |
+                                           bytesEqualTo(eight, 'e');
+    return (strays & ~numberCharacters) != 0 ? 0 : kUndecided;
   }
-  // Shifted up until the last digit is the top byte: the bytes below it become leading zeros.
-  const std::uint64_t number = digitsValue(digits << (8 * lastByte));
-  constexpr std::int64_t kScales[] = {1000, 100, 10, 1};
-  return static_cast<std::int64_t>(number) * kScales[decimals];
+  if (strays == inside) return 0;  // a point without a digit is not a number
+  const int decimals = (std::countl_zero(strays) - std::countl_zero(nonBlank)) / 8;
+  if (decimals > 3) return kUndecided;  // a fourth place needs the rounding of the general rule
+  // The digits after the point, and those before it moved up one byte onto the point, so that
+  // all of them stand side by side, ending at the last non-blank.
+  const std::uint64_t belowPoint = (strays >> 7) - 1;
+  const std::uint64_t joined = ((digits & belowPoint) << 8) | (digits & ~belowPoint);
+  return static_cast<std::int64_t>(digitsValue(joined << shift)) * kPlaceScales[decimals];
 }
 
 }  // namespace word
