@@ -114,9 +114,9 @@ constexpr std::int64_t quickScaledValue(std::uint64_t eight) {
   return eight == word::every(' ') ? 0 : word::quickScaledNonBlank(eight);
 }
 
-// A text of at most eight characters at `offset` of `source` as quickScaledValue takes it. The
-// eight bytes are read at once when they lie within `source`, and those past the text become
-// blanks. The text must lie within `source` and have at most eight characters.
+// A text of at most eight characters at `offset` of `source` as quickScaledValue takes it, on a
+// little-endian host (the only one that calls it). The eight bytes are read at once when they
+// lie within `source`, and those past the text become blanks. The text must lie within `source`.
 inline std::uint64_t blankPaddedWord(std::string_view source, std::size_t offset,
                                      std::size_t length) {
   std::uint64_t eight = word::every(' ');
