@@ -1,5 +1,6 @@
-// Text to number and the price text: numberValue takes any text, and the text of any price
-// that a parsed value stores reads back as the same price.
+// Text to number and the price text: numberValue takes any text, the column reader stores what
+// the general rule stores, and the text of any price that a parsed value stores reads back as
+// the same price.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,15 @@ bool isPriceText(std::string_view text) {
   return i == text.size() && fracDigits >= 1 && fracDigits <= 3 && text.back() != '0';
 }
 
+// The leading `Length` characters read as a quote row's column are stored as the general rule
+// stores them.
+template <std::size_t Length>
+void checkColumnReader(std::string_view text) {
+  if (text.size() < Length) return;
+  const auto general = convert::Price::fromDouble(convert::numberValue(text.substr(0, Length)));
+  FUZZ_CHECK((convert::priceValueAt<0, Length>(text)) == general);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double value = convert::numberValue(text);
   const auto parsed = convert::parseNumber(text);
   FUZZ_CHECK(value == parsed.value_or(0.0));
+  checkColumnReader<1>(text);
+  checkColumnReader<7>(text);
+  checkColumnReader<8>(text);
+  checkColumnReader<10>(text);
   if (!parsed) return 0;
   FUZZ_CHECK(!std::isnan(*parsed));
 

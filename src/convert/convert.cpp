@@ -30,29 +30,38 @@ constexpr std::size_t kAloneSlashColumn = 52;
 constexpr std::size_t kAloneNumerColumn = 51;
 constexpr std::size_t kAloneDenomColumn = 53;
 
-void setFrom(Price& item, const Text<76>& line, std::size_t from, std::size_t to) {
-  item = priceValue(line.view().substr(from - 1, to - from + 1));
+// The columns are fixed, so each call chooses its way of reading at compile time.
+template <std::size_t From, std::size_t To>
+void setFrom(Price& item, const Text<76>& line) {
+  static_assert(From >= 1 && From <= To && To <= Text<76>::kLength);
+  item = priceValueAt<From - 1, To - From + 1>(line.view());
 }
 
-void setFrom(Price& item, const Text<76>& line, std::size_t column) {
-  setFrom(item, line, column, column);
+template <std::size_t Column>
+void setFrom(Price& item, const Text<76>& line) {
+  setFrom<Column, Column>(item, line);
+}
+
+template <FractionRule Rule>
+void runFractionRule(ConversionData& d) {
+  const Text<76>& line = d.QUOTELINE;
+  if (!decide(line.column(Rule.blankColumn) == ' ')) return;
+  setFrom<Rule.wholeFrom, Rule.wholeTo>(d.WHOLE, line);
+  d.PRICE = d.WHOLE;
+  if (decide(line.column(Rule.slashColumn) == '/')) {
+    setFrom<Rule.numerColumn>(d.NUMER, line);
+    setFrom<Rule.denomColumn>(d.DENOM, line);
+    d.PRICE = fractionValue(d.WHOLE, d.NUMER, d.DENOM);
+  }
 }
 
 void runFractionRules(ConversionData& d) {
-  const Text<76>& line = d.QUOTELINE;
-  for (const FractionRule& rule : kFractionRules) {
-    if (!decide(line.column(rule.blankColumn) == ' ')) continue;
-    setFrom(d.WHOLE, line, rule.wholeFrom, rule.wholeTo);
-    d.PRICE = d.WHOLE;
-    if (decide(line.column(rule.slashColumn) == '/')) {
-      setFrom(d.NUMER, line, rule.numerColumn);
-      setFrom(d.DENOM, line, rule.denomColumn);
-      d.PRICE = fractionValue(d.WHOLE, d.NUMER, d.DENOM);
-    }
-  }
-  if (decide(line.column(kAloneSlashColumn) == '/')) {
-    setFrom(d.NUMER, line, kAloneNumerColumn);
-    setFrom(d.DENOM, line, kAloneDenomColumn);
+  runFractionRule<kFractionRules[0]>(d);
+  runFractionRule<kFractionRules[1]>(d);
+  runFractionRule<kFractionRules[2]>(d);
+  if (decide(d.QUOTELINE.column(kAloneSlashColumn) == '/')) {
+    setFrom<kAloneNumerColumn>(d.NUMER, d.QUOTELINE);
+    setFrom<kAloneDenomColumn>(d.DENOM, d.QUOTELINE);
     d.PRICE = fractionValue(d.WHOLE, d.NUMER, d.DENOM);
   }
 }
@@ -75,15 +84,17 @@ bool outputIsOn(const Text<60>& outName) {
 void CONVERT(ConversionData& d) {
   files::READNEXT(d.CAPTURE);
   d.FOUND = 1;
-  if (decide(outputIsOn(d.OUTNAME))) files::CREATEFILE(d.PRICES);
+  // OUTNAME is settled at start-up, so it reads the same at both decisions.
+  const bool outputOn = outputIsOn(d.OUTNAME);
+  if (decide(outputOn)) files::CREATEFILE(d.PRICES);
   d.screens.showText(d.LINEFIELD, d.QUOTELINE.view());
-  if (decide(!outputIsOn(d.OUTNAME))) return;
+  if (decide(!outputOn)) return;
 
   const Text<76>& line = d.QUOTELINE;
-  if (decide(line.column(66) != '.')) setFrom(d.WHOLE, line, 44, 51);
+  if (decide(line.column(66) != '.')) setFrom<44, 51>(d.WHOLE, line);
   if (decide(line.column(13) != '.')) runFractionRules(d);
   if (decide(line.column(13) == '.')) {
-    setFrom(d.WHOLE, line, 7, 16);
+    setFrom<7, 16>(d.WHOLE, line);
     d.PRICE = d.WHOLE;
   }
   composePriceLine(d.PRICELINE.bytes(), line.view().substr(0, kLongestTicker), d.PRICE);

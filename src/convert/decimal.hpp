@@ -39,6 +39,13 @@ class Decimal {
     return d;
   }
 
+  // A scaled value whose magnitude is known to be below kModulus: nothing to reduce.
+  static constexpr Decimal fromReducedScaled(std::int64_t scaled) {
+    Decimal d;
+    d.scaled_ = scaled;
+    return d;
+  }
+
   Decimal& operator=(double value) {
     scaled_ = scale(value);
     return *this;

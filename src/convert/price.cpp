@@ -37,59 +37,125 @@ Price fractionValue(const Price& whole, const Price& numer, const Price& denom) 
 
 namespace {
 
-int digitCount(std::uint64_t value) {
-  int count = 1;
-  for (; value >= 10; value /= 10) ++count;
-  return count;
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+
+// The eight digits of a whole number below 10^8 as digit values 0 to 9 in the bytes of a word,
+// the most significant in the lowest byte. The number is split in two lanes of four digits, each
+// of those in two of two digits, each of those in two digits; every division is a multiply and
+// shift that is exact for the lane's range (v / 100 as v * 5243 >> 19 below 43699, v / 10 as
+// v * 103 >> 10 below 179), and the masks drop what a neighbouring lane shifts in.
+std::uint64_t eightDigitValues(std::uint32_t value) {
+  const std::uint64_t fours = value / 10000 | std::uint64_t{value % 10000} << 32;
+  const std::uint64_t hundreds = (fours * 5243 >> 19) & 0x0000007F0000007F;
+  const std::uint64_t pairs = hundreds | (fours - hundreds * 100) << 16;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+  return tens | (pairs - tens * 10) << 8;
 }
 
-// The ticker columns without their trailing blanks, copied into the start of `out` (eight
-// bytes, blank-padded); gives their length. The columns are read into a blank-padded word:
-// its highest byte that differs from a blank is the last non-blank on a little-endian host.
-std::size_t copyTicker(std::string_view columns, char* out) {
-  std::array<char, 8> ticker{};
-  ticker.fill(' ');
-  if (columns.size() == kLongestTicker) {
-    std::memcpy(ticker.data(), columns.data(), kLongestTicker);  // the usual case, a fixed copy
+// Up to eight characters in a word, the first in the lowest byte, blanks after them.
+constexpr std::uint64_t packed(std::string_view text) {
+  std::uint64_t word = kEightBlanks;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    word &= ~(std::uint64_t{0xFF} << (8 * i));
+    word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  }
+  return word;
+}
+
+// Each number below 1000 written out as the whole part of a price and as its thousandths.
+struct ThreeDigits {
+  std::uint64_t whole = 0;     // packed, without leading zeros, but a single 0 stays
+  std::uint32_t fraction = 0;  // packed ".", then the three digits without their trailing zeros
+  std::uint8_t wholeLength = 0;
+  std::uint8_t fractionLength = 0;
+};
+
+constexpr std::array<ThreeDigits, 1000> kThreeDigits = [] {
+  std::array<ThreeDigits, 1000> table{};
+  for (unsigned n = 0; n < 1000; ++n) {
+    const char text[] = {'.', static_cast<char>('0' + n / 100),
+                         static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    ThreeDigits& entry = table[n];
+    entry.wholeLength = static_cast<std::uint8_t>(n >= 100 ? 3 : n >= 10 ? 2 : 1);
+    entry.whole = packed({text + 4 - entry.wholeLength, entry.wholeLength});
+    entry.fractionLength = static_cast<std::uint8_t>(n % 10 != 0 ? 4 : n % 100 != 0 ? 3 : 2);
+    entry.fraction = static_cast<std::uint32_t>(packed({text, entry.fractionLength}));
+  }
+  return table;
+}();
+
+// The whole part of a price as text in the lowest bytes of a word, blanks after it; gives its
+// length through `length`. Leading zeros are dropped, but a single 0 stays. Most prices are
+// below 1000 and are looked up.
+std::uint64_t wholeText(std::uint32_t whole, std::size_t& length) {
+  static_assert(Price::kModulus / Price::kScale <= 100'000'000, "at most eight digits");
+  if (whole < 1000) {
+    length = kThreeDigits[whole].wholeLength;
+    return kThreeDigits[whole].whole;
+  }
+  const std::uint64_t digits = eightDigitValues(whole);
+  const int leadingZeros = std::countr_zero(digits) / 8;  // not 0: at least one digit is not 0
+  length = static_cast<std::size_t>(8 - leadingZeros);
+  const std::uint64_t kept = ~std::uint64_t{0} >> (8 * leadingZeros);
+  return ((digits >> (8 * leadingZeros) | 0x3030303030303030) & kept) | (kEightBlanks & ~kept);
+}
+
+// The thousandths of a price (1 to 999) as "." and three digits in the lowest bytes of a word,
+// their trailing zeros blanks; gives the length without them through `length`.
+std::uint32_t fractionText(std::uint32_t thousandths, std::size_t& length) {
+  length = kThreeDigits[thousandths].fractionLength;
+  return kThreeDigits[thousandths].fraction;
+}
+
+// The ticker columns in bytes 1 to 6 of a word whose lowest byte is a double quote, blanks
+// after them; gives the length of the ticker without its trailing blanks through `length`.
+std::uint64_t quoteAndTicker(std::string_view columns, std::size_t& length) {
+  std::uint64_t ticker = kEightBlanks;
+  if (std::endian::native == std::endian::little && columns.size() == kLongestTicker) {
+    std::memcpy(&ticker, columns.data(), kLongestTicker);  // the usual case, a fixed copy
   } else {
-    std::copy_n(columns.begin(), std::min(columns.size(), kLongestTicker), ticker.begin());
+    ticker = packed(columns.substr(0, kLongestTicker));
   }
-  std::memcpy(out, ticker.data(), ticker.size());
+  // The highest byte that differs from a blank is the last non-blank.
+  const std::uint64_t differing = ticker ^ kEightBlanks;
+  length = differing == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
+  return '"' | ticker << 8;
+}
+
+// Stores the first `bytes` characters of a packed word: on a little-endian host one store.
+template <std::size_t Bytes = 8>
+void storeWord(char* at, std::uint64_t word) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, ticker.data(), sizeof eight);
-    const std::uint64_t differing = eight ^ kEightBlanks;
-    return differing == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
+    std::memcpy(at, &word, Bytes);
+  } else {
+    for (std::size_t i = 0; i < Bytes; ++i) at[i] = static_cast<char>(word >> (8 * i));
   }
-  return trimRight(std::string_view(ticker.data(), ticker.size())).size();
 }
 
 }  // namespace
 
 std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& price) {
   // A Decimal(8.3) has at most 11 significant digits, so its 14-digit rendering is exactly
-  // its stored digits; writing them from the scaled integer gives the same text.
-  const std::int64_t scaled = price.scaled();
-  const std::uint64_t magnitude = static_cast<std::uint64_t>(std::llabs(scaled));
-  std::uint64_t whole = magnitude / Price::kScale;
-  const std::uint64_t fraction = magnitude % Price::kScale;
+  // its stored digits; writing them from the scaled integer gives the same text. The pieces are
+  // whole words: "-" (1), the whole part (8) and the fraction (4) make the 13 bytes of `out`.
   static_assert(Price::kPlaces == 3, "the fraction is written as three digits");
+  static_assert(kLongestPriceText == 1 + 8 + 4);
+  const std::int64_t scaled = price.scaled();
+  const auto magnitude = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
+  const auto whole = static_cast<std::uint32_t>(magnitude / Price::kScale);
+  const auto thousandths = static_cast<std::uint32_t>(magnitude % Price::kScale);
 
-  const std::size_t signLength = scaled < 0 ? 1 : 0;
-  out[0] = '-';  // stays only for a negative price: otherwise the first digit overwrites it
-  std::size_t length = signLength + static_cast<std::size_t>(digitCount(whole));
-  for (std::size_t at = length; at > signLength; whole /= 10)
-    out[--at] = static_cast<char>('0' + whole % 10);
-  if (fraction != 0) {
-    out[length] = '.';
-    out[length + 1] = static_cast<char>('0' + fraction / 100);
-    out[length + 2] = static_cast<char>('0' + fraction / 10 % 10);
-    out[length + 3] = static_cast<char>('0' + fraction % 10);
-    // All three digits are written; the trailing zeros are not counted in the length.
-    length += fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
+  char* at = out.data();
+  *at = '-';  // stays only for a negative price: otherwise the whole part overwrites it
+  at += scaled < 0 ? 1 : 0;
+  std::size_t length = 0;
+  storeWord(at, wholeText(whole, length));
+  at += length;
+  if (thousandths != 0) {
+    storeWord<4>(at, fractionText(thousandths, length));
+    at += length;
   }
-  return length;
+  return static_cast<std::size_t>(at - out.data());
 }
 
 std::string priceText(const Price& price) {
@@ -106,18 +172,25 @@ std::string priceLine(std::string_view tickerColumns, const Price& price) {
 }
 
 void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price) {
-  // Built where the text would be and stored into the record as a text is: cut to the record,
-  // blanks after it. The pieces may write past their own end; what follows overwrites it or,
-  // past the line, the blanks do.
-  std::array<char, 1 + 8 + 2 + kLongestPriceText> line{};
-  line[0] = '"';
-  std::size_t length = 1 + copyTicker(tickerColumns.substr(0, kLongestTicker), line.data() + 1);
-  line[length++] = '"';
-  line[length++] = ',';
-  length += writePriceText(std::span(line).subspan(length).first<kLongestPriceText>(), price);
-  const std::size_t kept = std::min(length, record.size());
-  std::copy_n(line.begin(), kept, record.begin());
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(kept), record.end(), ' ');
+  // Built in a blank line, a word at a time: each piece may write blanks past its own end, which
+  // the next piece overwrites. The line is stored into the record as a text is: cut to the
+  // record, blanks after it.
+  constexpr std::size_t kRoom = 32;  // the longest line (22) and the words written past it
+  std::array<char, kRoom> line;
+  line.fill(' ');
+  std::size_t tickerLength = 0;
+  storeWord(line.data(), quoteAndTicker(tickerColumns.substr(0, kLongestTicker), tickerLength));
+  line[1 + tickerLength] = '"';
+  line[2 + tickerLength] = ',';
+  static_assert(3 + kLongestTicker + kLongestPriceText <= kRoom);
+  writePriceText(std::span(line).subspan(3 + tickerLength).first<kLongestPriceText>(), price);
+
+  if (record.size() >= kRoom) {
+    std::memcpy(record.data(), line.data(), kRoom);
+    std::fill(record.begin() + kRoom, record.end(), ' ');
+  } else {
+    std::copy_n(line.begin(), record.size(), record.begin());
+  }
 }
 
 }  // namespace convert

@@ -2,6 +2,7 @@
 // the line that goes into the price file.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "convert/decimal.hpp"
+#include "convert/short_number.hpp"
 #include "convert/text_to_number.hpp"
 
 namespace convert {
@@ -24,6 +26,22 @@ inline Price priceValue(std::string_view text) {
   const std::int64_t scaled = scaledPlainDecimal(text, Price::kPlaces);
   if (scaled != kNotPlainDecimal) return Price::fromScaled(scaled);
   return Price::fromDouble(numberValue(text));
+}
+
+// priceValue of the `Length` characters at `Offset` of `source`, which holds them all: the
+// fixed columns of a quote row. One character is a number only as a digit; up to eight are
+// read as one word where the quick reader settles them; the rest take the way of priceValue.
+template <std::size_t Offset, std::size_t Length>
+Price priceValueAt(std::string_view source) {
+  static_assert(Price::kPlaces == 3, "the quick reader scales by 1000");
+  if constexpr (Length == 1) {
+    const auto digit = static_cast<unsigned char>(source[Offset] - '0');
+    return Price::fromReducedScaled(digit < 10 ? digit * Price::kScale : 0);
+  } else if constexpr (Length <= kWordCharacters && std::endian::native == std::endian::little) {
+    const std::int64_t scaled = quickScaledValue(blankPaddedWord(source, Offset, Length));
+    if (scaled != kUndecided) return Price::fromReducedScaled(scaled);
+  }
+  return priceValue(source.substr(Offset, Length));
 }
 
 // NUMER divided by DENOM, plus WHOLE, in double precision; a zero denominator gives a zero

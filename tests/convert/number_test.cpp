@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,6 +145,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{1052875, "1052.875"}, TextCase{-1625, "-1.625"},
                       TextCase{-1, "-0.001"}, TextCase{99999999999, "99999999.999"},
                       TextCase{-99999999999, "-99999999.999"}, TextCase{10, "0.01"}));
+
+// The price text is the double of the price written with 14 significant digits, trailing zeros
+// and a bare point dropped: what %.14g writes for every Decimal(8.3) value, which never needs
+// an exponent. Checked at every length of the whole part and every fraction, and at random.
+TEST(PriceText, IsTheDoubleWithFourteenSignificantDigits) {
+  auto expectAsPrintf = [](std::int64_t scaled) {
+    const Price price = Price::fromScaled(scaled);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.14g", price.toDouble());
+    ASSERT_EQ(priceText(price), expected) << scaled;
+  };
+  for (std::int64_t thousandths = 0; thousandths < 1000; ++thousandths) {
+    for (std::int64_t whole = 1; whole <= 100'000'000; whole *= 10) {
+      for (const std::int64_t w : {whole - 1, whole, 2 * whole - 1}) {
+        if (w >= 100'000'000) continue;
+        expectAsPrintf(w * 1000 + thousandths);
+        expectAsPrintf(-(w * 1000 + thousandths));
+      }
+    }
+  }
+  std::mt19937_64 random(14);
+  std::uniform_int_distribution<std::int64_t> anyScaled(-99999999999, 99999999999);
+  for (int i = 0; i < 100000; ++i) expectAsPrintf(anyScaled(random));
+}
 
 TEST(PriceLine, QuotesTheTickerWithoutItsTrailingBlanks) {
   EXPECT_EQ(priceLine("ABC   ", Price::fromScaled(52375)), "\"ABC\",52.375");

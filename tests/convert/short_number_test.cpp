@@ -1,0 +1,180 @@
+// The quick reader of short columns must store exactly what the general rule stores, for every
+// text it settles, and must leave alone the texts it cannot settle exactly.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "convert/price.hpp"
+#include "convert/short_number.hpp"
+#include "convert/text.hpp"
+#include "convert/text_to_number.hpp"
+
+namespace convert {
+namespace {
+
+Price generalRule(std::string_view text) {
+  return Price::fromDouble(numberValue(text));
+}
+
+// A text of at most eight characters as the quick reader takes it (little-endian hosts only).
+std::uint64_t wordOf(std::string_view text) {
+  return blankPaddedWord(text, 0, text.size());
+}
+
+// Every character that means something to a number, some that never do, NUL and bytes >= 128.
+constexpr char kAlphabet[] = {' ', '0', '1', '5', '9',  '.',  '+',    '-',   'e',
+                              'E', '/', ',', 'a', '\0', '\t', '\x80', '\xff'};
+
+void expectSameAsGeneralRule(std::string_view text, int& decided) {
+  const std::int64_t quick = quickScaledValue(wordOf(text));
+  if (quick == kUndecided) return;
+  ++decided;
+  ASSERT_EQ(quick, generalRule(text).scaled()) << '"' << std::string(text) << '"';
+}
+
+TEST(ShortNumber, SettlesTheCommonShapesAndLeavesTheRest) {
+  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian only";
+  struct Case {
+    std::string_view text;
+    std::int64_t scaled;
+  };
+  using namespace std::string_view_literals;
+  const Case cases[] = {
+      {"", 0},
+      {"        ", 0},
+      {"      52", 52000},
+      {"52      ", 52000},
+      {"   107 ", 107000},
+      {"9", 9000},
+      {"12345678", 12345678000},  // eight digits: the most a word holds
+      {"99999999", 99999999000},
+      {"00000001", 1000},
+      {"1234.567", 1234567},
+      {"530.890", 530890},
+      {" .5", 500},
+      {"5.", 5000},
+      {".001", 1},
+      {"0.000", 0},
+      {"1.2345", kUndecided},  // a fourth place: rounded by the general rule
+      {".", 0},
+      {"  .  ", 0},
+      {"52 3/8", 0},
+      {"12 34", 0},
+      {"3/8", 0},
+      {"N/A", 0},
+      {"1,234", 0},
+      {"5\t", 0},
+      {"5\0"sv, 0},
+      {"\0"sv, 0},
+      {"7\x80", 0},
+      {"\xff", 0},
+      {"-5", kUndecided},
+      {"+5", kUndecided},
+      {"1e2", kUndecided},
+      {"1E", kUndecided},
+      {"1.2.3", kUndecided},
+      {"1..", kUndecided},
+      {"-", kUndecided},
+  };
+  for (const Case& c : cases) {
+    const std::string shown(c.text);
+    EXPECT_EQ(quickScaledValue(wordOf(c.text)), c.scaled) << '"' << shown << '"';
+    if (c.scaled != kUndecided) {
+      EXPECT_EQ(c.scaled, generalRule(c.text).scaled()) << '"' << shown << '"';
+    }
+  }
+}
+
+TEST(ShortNumber, StoresWhatTheGeneralRuleStoresForEveryShortText) {
+  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian only";
+  int decided = 0;
+  // Every text of up to four characters from the alphabet.
+  std::string text;
+  for (std::size_t length = 0; length <= 4; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= std::size(kAlphabet);
+    for (std::size_t n = 0; n < count; ++n) {
+      text.clear();
+      for (std::size_t rest = n, i = 0; i < length; ++i, rest /= std::size(kAlphabet))
+        text += kAlphabet[rest % std::size(kAlphabet)];
+      expectSameAsGeneralRule(text, decided);
+    }
+  }
+  // Random texts of up to eight characters, most of them near the shapes of quote rows.
+  std::mt19937_64 random(761);
+  for (int i = 0; i < 300000; ++i) {
+    const std::size_t length = random() % 9;
+    text.assign(length, ' ');
+    const std::size_t start = random() % (length + 1);
+    const std::size_t end = start + random() % (length - start + 1);
+    for (std::size_t at = start; at < end; ++at) text[at] = static_cast<char>('0' + random() % 10);
+    if (end > start && random() % 3 == 0) text[start + random() % (end - start)] = '.';
+    if (length > 0 && random() % 8 == 0)
+      text[random() % length] = kAlphabet[random() % std::size(kAlphabet)];
+    expectSameAsGeneralRule(text, decided);
+  }
+  EXPECT_GT(decided, 250000) << "the quick reader must settle most texts";
+}
+
+// The word of a text that ends with its source: the bytes past the source are never read, and
+// the word holds the text with blanks after it. The source is a heap block of its exact size,
+// so that a read past it is an error under the address sanitizer.
+TEST(ShortNumber, ReadsNoByteOutsideTheSource) {
+  for (std::size_t size = 1; size <= 12; ++size) {
+    const auto block = std::make_unique<char[]>(size);
+    for (std::size_t i = 0; i < size; ++i) block[i] = static_cast<char>('1' + i % 9);
+    const std::string_view source(block.get(), size);
+    for (std::size_t length = 0; length <= std::min<std::size_t>(size, 8); ++length) {
+      for (std::size_t offset = 0; offset + length <= size; ++offset) {
+        const std::uint64_t word = blankPaddedWord(source, offset, length);
+        char bytes[8];
+        std::memcpy(bytes, &word, sizeof bytes);
+        std::string expected(source.substr(offset, length));
+        expected.resize(8, ' ');
+        if constexpr (std::endian::native == std::endian::little) {
+          EXPECT_EQ(std::string_view(bytes, 8), expected) << size << " " << offset << " " << length;
+        }
+      }
+    }
+  }
+}
+
+// The columns that the conversion reads and some that touch the end of the row, on random rows:
+// each must store what the general rule stores for the same columns.
+template <std::size_t Offset, std::size_t Length>
+void expectColumnsAsGeneralRule(const Text<76>& row) {
+  const std::string_view text = row.view().substr(Offset, Length);
+  ASSERT_EQ((priceValueAt<Offset, Length>(row.view())), generalRule(text))
+      << Offset << "+" << Length << " \"" << std::string(text) << '"';
+}
+
+TEST(ShortNumber, ColumnsOfARowStoreWhatTheGeneralRuleStores) {
+  std::mt19937_64 random(1222);
+  for (int i = 0; i < 100000; ++i) {
+    std::string row(76, ' ');
+    for (char& c : row) {
+      const auto pick = random() % 16;
+      c = pick < 6    ? ' '
+          : pick < 13 ? static_cast<char>('0' + random() % 10)
+                      : kAlphabet[random() % std::size(kAlphabet)];
+    }
+    const Text<76> line(row);
+    expectColumnsAsGeneralRule<43, 8>(line);   // columns 44 to 51
+    expectColumnsAsGeneralRule<45, 7>(line);   // 46 to 52
+    expectColumnsAsGeneralRule<52, 1>(line);   // 53
+    expectColumnsAsGeneralRule<6, 10>(line);   // 7 to 16
+    expectColumnsAsGeneralRule<69, 7>(line);   // the last seven columns
+    expectColumnsAsGeneralRule<68, 8>(line);   // the last eight
+    expectColumnsAsGeneralRule<75, 1>(line);   // the last one
+    expectColumnsAsGeneralRule<36, 40>(line);  // past the 32 characters that count
+  }
+}
+
+}  // namespace
+}  // namespace convert
