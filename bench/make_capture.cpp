@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
         put(row, 19, fraction(r));
         put(row, 50, fraction(r));
       } else {
-        put(row, 8, decimal(r));
-        put(row, 18, decimal(r));
+        // The point of the close in column 13, where the decimal form has it.
+        put(row, 10, decimal(r));
+        put(row, 20, decimal(r));
       }
       put(row, 61, std::to_string(r.below(99999)));
       buffer += header + "\r\n" + row + "\r\n";
