@@ -178,39 +178,54 @@ std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
 }
 
 #if defined(__x86_64__)
-// As firstStopFrom, thirty-two places at a time, on a processor with AVX2.
-[[gnu::target("avx2")]] std::optional<Stop> firstStopWide(const unsigned char* bytes,
-                                                          std::size_t size, const Anchor& anchor) {
-  std::size_t i = 0;
+// A place from `at` on that may need a closer look, as firstStopFrom's search tells them,
+// thirty-two places at a time on a processor with AVX2; or, with `found` false, where the
+// search stopped short of the end for want of whole pieces.
+struct Candidate {
+  std::size_t at;
+  bool found;
+};
+
+[[gnu::target("avx2")]] Candidate nextCandidateWide(const unsigned char* bytes, std::size_t size,
+                                                    const Anchor& anchor, std::size_t at) {
   const std::size_t lastOfAnchor = anchor.text.size() - 1;
   const __m256i firsts = _mm256_set1_epi8(static_cast<char>(anchor.text.front()));
   const __m256i lasts = _mm256_set1_epi8(static_cast<char>(anchor.text.back()));
   const __m256i crs = _mm256_set1_epi8(static_cast<char>(kCr));
   const __m256i lineFeeds = _mm256_set1_epi8(static_cast<char>(kLf));
   const __m256i ctrlZs = _mm256_set1_epi8(static_cast<char>(kCtrlZ));
-  for (; i + 32 + std::max<std::size_t>(lastOfAnchor, 1) <= size; i += 32) {
-    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1));
+  for (; at + 32 + std::max<std::size_t>(lastOfAnchor, 1) <= size; at += 32) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
     const __m256i atLast =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + lastOfAnchor));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + lastOfAnchor));
     const __m256i anchors =
         _mm256_and_si256(_mm256_cmpeq_epi8(chunk, firsts), _mm256_cmpeq_epi8(atLast, lasts));
     const __m256i innerCrs =
         _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lineFeeds), _mm256_cmpeq_epi8(chunk, crs));
     const __m256i maybe =
         _mm256_or_si256(anchors, _mm256_or_si256(innerCrs, _mm256_cmpeq_epi8(chunk, ctrlZs)));
-    for (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(maybe)); bits != 0;
-         bits &= bits - 1) {
-      const std::size_t place = i + static_cast<std::size_t>(std::countr_zero(bits));
+    if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(maybe)); bits != 0) {
       // Code without AVX runs slowly while the upper halves of the wide registers are in
-      // use, and the compiler does not always clear them before a call (with link-time
+      // use, and the compiler does not always clear them on the way out (with link-time
       // optimisation it may not): cleared here, by hand.
       _mm256_zeroupper();
-      if (const auto stop = stopAt(bytes, size, place, anchor)) return stop;
+      return {at + static_cast<std::size_t>(std::countr_zero(bits)), true};
     }
   }
   _mm256_zeroupper();
-  return firstStopFrom(bytes, size, anchor, i);
+  return {at, false};
+}
+
+// As firstStopFrom from the start, with the wide search.
+std::optional<Stop> firstStopWide(const unsigned char* bytes, std::size_t size,
+                                  const Anchor& anchor) {
+  for (std::size_t at = 0;;) {
+    const Candidate candidate = nextCandidateWide(bytes, size, anchor, at);
+    if (!candidate.found) return firstStopFrom(bytes, size, anchor, candidate.at);
+    if (const auto stop = stopAt(bytes, size, candidate.at, anchor)) return stop;
+    at = candidate.at + 1;
+  }
 }
 #endif
 
