@@ -144,6 +144,18 @@ std::optional<Stop> stopAt(const unsigned char* bytes, std::size_t size, std::si
   return Stop{at, *lineStart};
 }
 
+// The character the searches want right after the anchor's first: its second. A text of one
+// character has none, and every byte after it will do (`anyAfter` all ones).
+struct AfterFirst {
+  char second;
+  char anyAfter;
+};
+
+AfterFirst afterFirstOf(const Anchor& anchor) {
+  if (anchor.text.size() > 1) return {anchor.text[1], 0};
+  return {0, static_cast<char>(-1)};
+}
+
 // The first place from `i` on that needs a closer look; none when there is none.
 std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
                                   const Anchor& anchor, std::size_t i) {
@@ -151,6 +163,9 @@ std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
   // Sixteen places at a time: the anchor's first and last characters in place, a CR, a Ctrl-Z.
   const std::size_t lastOfAnchor = anchor.text.size() - 1;
   const __m128i firsts = _mm_set1_epi8(static_cast<char>(anchor.text.front()));
+  const AfterFirst afterFirst = afterFirstOf(anchor);
+  const __m128i seconds = _mm_set1_epi8(afterFirst.second);
+  const __m128i anyAfter = _mm_set1_epi8(afterFirst.anyAfter);
   const __m128i lasts = _mm_set1_epi8(static_cast<char>(anchor.text.back()));
   const __m128i crs = _mm_set1_epi8(static_cast<char>(kCr));
   const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLf));
@@ -161,7 +176,8 @@ std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
     const __m128i atLast =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + lastOfAnchor));
     const __m128i anchors =
-        _mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(atLast, lasts));
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(atLast, lasts)),
+                      _mm_or_si128(_mm_cmpeq_epi8(next, seconds), anyAfter));
     const __m128i innerCrs =
         _mm_andnot_si128(_mm_cmpeq_epi8(next, lineFeeds), _mm_cmpeq_epi8(chunk, crs));
     const __m128i maybe =
@@ -190,6 +206,9 @@ struct Candidate {
                                                     const Anchor& anchor, std::size_t at) {
   const std::size_t lastOfAnchor = anchor.text.size() - 1;
   const __m256i firsts = _mm256_set1_epi8(static_cast<char>(anchor.text.front()));
+  const AfterFirst afterFirst = afterFirstOf(anchor);
+  const __m256i seconds = _mm256_set1_epi8(afterFirst.second);
+  const __m256i anyAfter = _mm256_set1_epi8(afterFirst.anyAfter);
   const __m256i lasts = _mm256_set1_epi8(static_cast<char>(anchor.text.back()));
   const __m256i crs = _mm256_set1_epi8(static_cast<char>(kCr));
   const __m256i lineFeeds = _mm256_set1_epi8(static_cast<char>(kLf));
@@ -199,8 +218,9 @@ struct Candidate {
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
     const __m256i atLast =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + lastOfAnchor));
-    const __m256i anchors =
-        _mm256_and_si256(_mm256_cmpeq_epi8(chunk, firsts), _mm256_cmpeq_epi8(atLast, lasts));
+    const __m256i anchors = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(chunk, firsts), _mm256_cmpeq_epi8(atLast, lasts)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(next, seconds), anyAfter));
     const __m256i innerCrs =
         _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lineFeeds), _mm256_cmpeq_epi8(chunk, crs));
     const __m256i maybe =

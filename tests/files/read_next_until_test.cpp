@@ -35,6 +35,13 @@ std::string randomCapture(std::mt19937& random) {
       "",
       "END OF QUOTES",
       "END\x1aOF QUOTES",
+      "  X",
+      "X X X",
+      "\tX",
+      " AB L L",
+      "xxAB L L",
+      "\tAB L L",
+      "AAB L LX",
       std::string(90, 'L'),
       std::string(600, 'W'),
   };
@@ -69,9 +76,15 @@ class ReadNextUntil : public LineFileTest {
   }
 };
 
+// Keys whose searched text has one, two and five characters, the last the quote table's.
+constexpr ColumnText kOneCharacterKey[] = {{3, "X"}};
+constexpr ColumnText kTwoCharacterKey[] = {{2, "AB"}, {5, "L L"}};
+
 TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
   std::mt19937 random(7);
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < 1500; ++round) {
+    const std::span<const ColumnText> keys[] = {kOneCharacterKey, kTwoCharacterKey, kKey};
+    const std::span<const ColumnText> key = keys[round % 3];
     const std::string bytes = randomCapture(random);
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_TRUE(dos.writeFile("FAST.PRN", bytes));
@@ -85,15 +98,15 @@ TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
 
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 1000);
-      const bool holdsKey = readNextUntil(fast->file, LineKey{kKey});
+      const bool holdsKey = readNextUntil(fast->file, LineKey{key});
       const FileState fastState = stateOf(*fast);
       do {
         READNEXT(slow->file);
-      } while (code() == 0 && !ATEND(slow->file) && !holdsAll(slow->text(), kKey));
+      } while (code() == 0 && !ATEND(slow->file) && !holdsAll(slow->text(), key));
       const FileState slowState = stateOf(*slow);
       ASSERT_EQ(fastState.record, slowState.record) << "step " << step;
       ASSERT_EQ(fastState, slowState) << "step " << step;
-      ASSERT_EQ(holdsKey, holdsAll(slow->text(), kKey)) << "step " << step;
+      ASSERT_EQ(holdsKey, holdsAll(slow->text(), key)) << "step " << step;
     }
     ASSERT_TRUE(ATEND(fast->file));
   }
