@@ -216,12 +216,11 @@ LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::s
 
   const std::size_t lineEnd = plain->end;
   fillRecordFrom(view->first(plain->length), plain->firstTab, view->size(), record);
-  LineRead result;
-  result.found = true;
-  result.consumed = lineEnd + 1;
-  result.endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))
-                                                 : endOfDataAt(bytes, from + lineEnd + 1);
-  return result;
+  const bool endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))
+                                                     : endOfDataAt(bytes, from + lineEnd + 1);
+  // Built in the place it is returned to: a copy of a result just stored field by field
+  // would stall on reading those stores back.
+  return LineRead{true, lineEnd + 1, endFollows, false};
 }
 
 void fillRecord(std::span<const std::byte> line, std::span<char> record) {

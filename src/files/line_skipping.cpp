@@ -119,29 +119,32 @@ std::size_t recordColumn(const unsigned char* bytes, std::size_t size, std::size
   return column + 1;
 }
 
-// A place that needs a closer look, and for the anchor's text the start of its line.
+// A place that needs a closer look, and for the anchor's text the start of its line. Two
+// words, so that it comes back in registers: a result stored field by field in memory and
+// copied at once stalls on reading those stores back.
+inline constexpr std::size_t kNoPlace = SIZE_MAX;
 struct Stop {
-  std::size_t place;
-  std::optional<std::size_t> lineStart;
+  std::size_t place;      // kNoPlace: none
+  std::size_t lineStart;  // kNoPlace: not worked out (a CR or a Ctrl-Z)
 };
 
 // Whether the place `at` needs a closer look: a CR that is not followed by LF (or by nothing
 // known), a Ctrl-Z, or the anchor's text at the anchor's column of its line. The view starts
 // at the start of a line, and any CR or Ctrl-Z before `at` has been a stop already.
-std::optional<Stop> stopAt(const unsigned char* bytes, std::size_t size, std::size_t at,
-                           const Anchor& anchor) {
+Stop stopAt(const unsigned char* bytes, std::size_t size, std::size_t at, const Anchor& anchor) {
+  constexpr Stop kNoStop{kNoPlace, kNoPlace};
   const unsigned char byte = bytes[at];
   if (byte == kCr) {
-    if (at + 1 == size || bytes[at + 1] != kLf) return Stop{at, std::nullopt};
-    return std::nullopt;
+    if (at + 1 == size || bytes[at + 1] != kLf) return {at, kNoPlace};
+    return kNoStop;
   }
-  if (byte == kCtrlZ) return Stop{at, std::nullopt};
-  if (!holdsAnchorText(bytes, size, at, anchor)) return std::nullopt;
+  if (byte == kCtrlZ) return {at, kNoPlace};
+  if (!holdsAnchorText(bytes, size, at, anchor)) return kNoStop;
   // A tab only ever moves a byte to a later column: a byte more than column - 1 bytes into its
   // line cannot be at the anchor's column, so only that many bytes before it are looked at.
   const auto lineStart = nearLineStart(bytes, size, at, std::min(at, anchor.column - 1));
-  if (!lineStart || recordColumn(bytes, size, *lineStart, at) != anchor.column) return std::nullopt;
-  return Stop{at, *lineStart};
+  if (!lineStart || recordColumn(bytes, size, *lineStart, at) != anchor.column) return kNoStop;
+  return {at, *lineStart};
 }
 
 // The character the searches want right after the anchor's first: its second. A text of one
@@ -156,9 +159,9 @@ AfterFirst afterFirstOf(const Anchor& anchor) {
   return {0, static_cast<char>(-1)};
 }
 
-// The first place from `i` on that needs a closer look; none when there is none.
-std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
-                                  const Anchor& anchor, std::size_t i) {
+// The first place from `i` on that needs a closer look; none (kNoPlace) when there is none.
+Stop firstStopFrom(const unsigned char* bytes, std::size_t size, const Anchor& anchor,
+                   std::size_t i) {
 #if defined(__SSE2__)
   // Sixteen places at a time: the anchor's first and last characters in place, a CR, a Ctrl-Z.
   const std::size_t lastOfAnchor = anchor.text.size() - 1;
@@ -184,13 +187,13 @@ std::optional<Stop> firstStopFrom(const unsigned char* bytes, std::size_t size,
         _mm_or_si128(anchors, _mm_or_si128(innerCrs, _mm_cmpeq_epi8(chunk, ctrlZs)));
     for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(maybe)); bits != 0; bits &= bits - 1) {
       const std::size_t place = i + static_cast<std::size_t>(std::countr_zero(bits));
-      if (const auto stop = stopAt(bytes, size, place, anchor)) return stop;
+      if (const Stop stop = stopAt(bytes, size, place, anchor); stop.place != kNoPlace) return stop;
     }
   }
 #endif
   for (; i < size; ++i)
-    if (const auto stop = stopAt(bytes, size, i, anchor)) return stop;
-  return std::nullopt;
+    if (const Stop stop = stopAt(bytes, size, i, anchor); stop.place != kNoPlace) return stop;
+  return {kNoPlace, kNoPlace};
 }
 
 #if defined(__x86_64__)
@@ -238,20 +241,19 @@ struct Candidate {
 }
 
 // As firstStopFrom from the start, with the wide search.
-std::optional<Stop> firstStopWide(const unsigned char* bytes, std::size_t size,
-                                  const Anchor& anchor) {
+Stop firstStopWide(const unsigned char* bytes, std::size_t size, const Anchor& anchor) {
   for (std::size_t at = 0;;) {
     const Candidate candidate = nextCandidateWide(bytes, size, anchor, at);
     if (!candidate.found) return firstStopFrom(bytes, size, anchor, candidate.at);
-    if (const auto stop = stopAt(bytes, size, candidate.at, anchor)) return stop;
+    if (const Stop stop = stopAt(bytes, size, candidate.at, anchor); stop.place != kNoPlace)
+      return stop;
     at = candidate.at + 1;
   }
 }
 #endif
 
-// The first place in the bytes that needs a closer look; none when there is none.
-std::optional<Stop> firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor,
-                              bool wide) {
+// The first place in the bytes that needs a closer look; none (kNoPlace) when there is none.
+Stop firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor, bool wide) {
 #if defined(__x86_64__)
   if (wide) return firstStopWide(bytes, size, anchor);
 #else
@@ -294,9 +296,10 @@ SkippedLines detail::skipLinesSearching(const HeldView& held, std::uint64_t from
 
   // The lines wholly before the first stop may go; when there is no stop, the lines before the
   // last byte, so that a byte is known to follow each of them.
-  const std::optional<Stop> stop = firstStop(bytes, size, anchor, wide);
-  std::size_t end = stop ? stop->lineStart.value_or(lineStartOf(bytes, size, stop->place))
-                         : lineStartOf(bytes, size, size - 1);
+  const Stop stop = firstStop(bytes, size, anchor, wide);
+  std::size_t end = stop.lineStart != kNoPlace ? stop.lineStart
+                    : stop.place != kNoPlace   ? lineStartOf(bytes, size, stop.place)
+                                               : lineStartOf(bytes, size, size - 1);
   // A Ctrl-Z right after a line ends the data there: that line's read sets the end flag.
   if (end > 0 && end < size && bytes[end] == kCtrlZ) end = lineStartOf(bytes, size, end - 1);
   if (end == 0) return {};

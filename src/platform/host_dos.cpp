@@ -886,11 +886,10 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   file->pending.append(lineEnd);
   file->position = **file->size + text.size() + lineEnd.size();
   **file->size = file->position;
-  LineAppend done;
-  done.sought = true;
-  done.text = static_cast<std::uint32_t>(text.size());
-  done.lineEnd = static_cast<std::uint32_t>(lineEnd.size());
-  return done;
+  // Built in the place it is returned to: a copy of a result just stored field by field
+  // would stall on reading those stores back.
+  return LineAppend{true, kNoError, static_cast<std::uint32_t>(text.size()), kNoError,
+                    static_cast<std::uint32_t>(lineEnd.size()), kNoError};
 }
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
