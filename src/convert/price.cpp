@@ -112,7 +112,13 @@ std::uint32_t fractionText(std::uint32_t thousandths, std::size_t& length) {
 std::uint64_t quoteAndTicker(std::string_view columns, std::size_t& length) {
   std::uint64_t ticker = kEightBlanks;
   if (std::endian::native == std::endian::little && columns.size() == kLongestTicker) {
-    std::memcpy(&ticker, columns.data(), kLongestTicker);  // the usual case, a fixed copy
+    // The usual case: the six columns in two loads, put together in a register (a copy into a
+    // word in memory, read back at once, would stall on the partial stores).
+    std::uint32_t first = 0;
+    std::uint16_t last = 0;
+    std::memcpy(&first, columns.data(), sizeof first);
+    std::memcpy(&last, columns.data() + sizeof first, sizeof last);
+    ticker = first | std::uint64_t{last} << 32 | (kEightBlanks & 0xFFFF000000000000);
   } else {
     ticker = packed(columns.substr(0, kLongestTicker));
   }
