@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -39,7 +40,16 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr auto kFrameInterval = milliseconds(33);  // about 30 frames a second
-constexpr auto kEscapeDelay = milliseconds(25);    // a lone Esc is a key after this
+
+// The frame clock: the coarse monotonic clock, read without asking the processor's time
+// counter, so that the refresh after every row can look at it for next to nothing; its
+// few milliseconds of grain do not matter for a frame of 33.
+std::int64_t frameClockMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+constexpr auto kEscapeDelay = milliseconds(25);  // a lone Esc is a key after this
 
 // A terminfo string, or empty when the terminal has none.
 std::string capability(const char* name) {
@@ -208,7 +218,7 @@ class TerminalPc : public Pc {
   bool sound_ = true;
   bool alternateScreen_ = false;
   Clock::time_point start_ = Clock::now();
-  Clock::time_point lastRender_{};
+  std::int64_t lastRender_ = 0;  // on the frame clock
   KeyDecoder decoder_;
   KeyboardModes keyboardModes_;
   std::string pending_;
@@ -356,11 +366,11 @@ void TerminalPc::render() {
     doupdate();
     cursorMoved_ = false;
   }
-  lastRender_ = Clock::now();
+  lastRender_ = frameClockMilliseconds();
 }
 
 void TerminalPc::renderIfDue() {
-  if (Clock::now() - lastRender_ < kFrameInterval) return;
+  if (frameClockMilliseconds() - lastRender_ < kFrameInterval.count()) return;
   // Skip the frame rather than wait while the terminal is not taking output.
   pollfd out{STDOUT_FILENO, POLLOUT, 0};
   if (poll(&out, 1, 0) == 1 && (out.revents & POLLOUT)) render();
