@@ -19,6 +19,18 @@ bool isDigitValue(const Price& value) {
          value.scaled() % Price::kScale == 0;
 }
 
+// The quotient n / d of two digits in thousandths, rounded to the nearest; 0 for d = 0. Looked
+// up, as a division by d costs more than the rest of a fraction rule.
+constexpr auto kDigitQuotients = [] {
+  std::array<std::array<std::int16_t, 10>, 10> table{};
+  for (std::int64_t n = 0; n < 10; ++n) {
+    for (std::int64_t d = 1; d < 10; ++d) {
+      table[n][d] = static_cast<std::int16_t>((2 * Price::kScale * n + d) / (2 * d));
+    }
+  }
+  return table;
+}();
+
 }  // namespace
 
 Price fractionValue(const Price& whole, const Price& numer, const Price& denom) {
@@ -26,10 +38,13 @@ Price fractionValue(const Price& whole, const Price& numer, const Price& denom) 
     // Worked out in thousandths, the same value as in doubles: a quotient of two digits in
     // thousandths is a whole number or at least 1/18 away from a half, and the double sum of a
     // Decimal(8.3) and such a quotient is off by far less than that.
-    const std::int64_t n = numer.scaled() / Price::kScale;
-    const std::int64_t d = denom.scaled() / Price::kScale;
-    const std::int64_t thousandths = d == 0 ? 0 : (2 * Price::kScale * n + d) / (2 * d);
-    return Price::fromScaled(whole.scaled() + thousandths);
+    const auto n = static_cast<std::size_t>(numer.scaled() / Price::kScale);
+    const auto d = static_cast<std::size_t>(denom.scaled() / Price::kScale);
+    // WHOLE is below the modulus in magnitude and the quotient at most 9, so that one
+    // subtraction reduces the sum as the modulus does, without a division.
+    std::int64_t sum = whole.scaled() + kDigitQuotients[n][d];
+    sum -= sum >= Price::kModulus ? Price::kModulus : 0;
+    return Price::fromReducedScaled(sum);
   }
   const double quotient = denom.isZero() ? 0.0 : numer.toDouble() / denom.toDouble();
   return Price::fromDouble(quotient + whole.toDouble());

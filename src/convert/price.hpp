@@ -30,16 +30,29 @@ inline Price priceValue(std::string_view text) {
 
 // priceValue of the `Length` characters at `Offset` of `source`, which holds them all: the
 // fixed columns of a quote row. One character is a number only as a digit; up to eight are
-// read as one word where the quick reader settles them; the rest take the way of priceValue.
+// read as one word where the quick reader settles them; up to sixteen whose first ones are
+// blanks, so that only the last eight can hold the number, are read as those last eight (the
+// decimal close, columns 7 to 16, is such a text: its two first columns are blank); the rest
+// take the way of priceValue.
 template <std::size_t Offset, std::size_t Length>
 Price priceValueAt(std::string_view source) {
   static_assert(Price::kPlaces == 3, "the quick reader scales by 1000");
+  constexpr bool kWords = std::endian::native == std::endian::little;
   if constexpr (Length == 1) {
     const auto digit = static_cast<unsigned char>(source[Offset] - '0');
     return Price::fromReducedScaled(digit < 10 ? digit * Price::kScale : 0);
-  } else if constexpr (Length <= kWordCharacters && std::endian::native == std::endian::little) {
+  } else if constexpr (Length <= kWordCharacters && kWords) {
     const std::int64_t scaled = quickScaledValue(blankPaddedWord(source, Offset, Length));
     if (scaled != kUndecided) return Price::fromReducedScaled(scaled);
+  } else if constexpr (Length <= 2 * kWordCharacters && kWords) {
+    // Leading blanks are removed before a text is read, so a text that starts with blanks
+    // stores what the rest of it stores.
+    constexpr std::size_t kLead = Length - kWordCharacters;
+    if (blankPaddedWord(source, Offset, kLead) == word::every(' ')) {
+      const std::int64_t scaled =
+          quickScaledValue(blankPaddedWord(source, Offset + kLead, kWordCharacters));
+      if (scaled != kUndecided) return Price::fromReducedScaled(scaled);
+    }
   }
   return priceValue(source.substr(Offset, Length));
 }

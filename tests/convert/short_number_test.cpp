@@ -145,6 +145,66 @@ TEST(ShortNumber, ReadsNoByteOutsideTheSource) {
   }
 }
 
+// The decimal close, columns 7 to 16: ten characters, read as their last eight when the first
+// two are blank, by the general rule otherwise.
+TEST(ShortNumber, TenCharacterColumnStoresWhatTheGeneralRuleStores) {
+  struct Case {
+    std::string_view text;
+    std::int64_t scaled;
+  };
+  using namespace std::string_view_literals;
+  const Case cases[] = {
+      {"          ", 0},           {"   530.890", 530890},
+      {"  1234.567", 1234567},     {"  12345678", 12345678000},
+      {"  99999999", 99999999000}, {" 12345.678", 12345678},  // a digit in the second column
+      {"123456.789", 123456789},                              // and in the first
+      {"1234567890", 34567890000},                            // ten digits: kept modulo 10^8
+      {" 123456789", 23456789000}, {"99999999.9", 99999999900},
+      {"5.        ", 5000},        {"        5.", 5000},
+      {"  .5      ", 500},         {"   .      ", 0},
+      {"    -5.250", -5250},       {"-5.250    ", -5250},
+      {"    +5.250", 5250},        {"  -.5     ", -500},
+      {"     1e2  ", 100000},      {"  1E      ", 0},
+      {"   1.2346 ", 1235},  // a fourth place, rounded
+      {"  .0004   ", 0},           {"  -.0004  ", 0},
+      {"   12 3.45", 0},  // a blank inside
+      {"1 3.456   ", 0},           {"   12.3.4 ", 0},
+      {"  5\0.25   "sv, 0},        {"  5\x80.25   ", 0},
+      {"   \xff      ", 0},        {"  \t5      ", 0},
+      {"  52 3/8  ", 0},           {"  N/A     ", 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.text.size(), 10u);
+    const std::string shown(c.text);
+    // The text at the end of a block of its own size: nothing past it may be read.
+    const auto block = std::make_unique<char[]>(c.text.size());
+    std::memcpy(block.get(), c.text.data(), c.text.size());
+    const std::string_view exact(block.get(), c.text.size());
+    EXPECT_EQ((priceValueAt<0, 10>(exact)).scaled(), c.scaled) << '"' << shown << '"';
+    EXPECT_EQ(generalRule(c.text).scaled(), c.scaled) << '"' << shown << '"';
+    std::string row(76, 'x');
+    row.replace(6, 10, c.text);
+    EXPECT_EQ((priceValueAt<6, 10>(Text<76>(row).view())).scaled(), c.scaled)
+        << '"' << shown << '"';
+  }
+}
+
+// Random ten-character texts, most of them shaped like a decimal close: blanks, digits with a
+// point among them, now and then any other character of the alphabet.
+TEST(ShortNumber, RandomTenCharacterTextsStoreWhatTheGeneralRuleStores) {
+  std::mt19937_64 random(1016);
+  std::string text;
+  for (int i = 0; i < 300000; ++i) {
+    text.assign(10, ' ');
+    const std::size_t start = random() % 11;
+    const std::size_t end = start + random() % (11 - start);
+    for (std::size_t at = start; at < end; ++at) text[at] = static_cast<char>('0' + random() % 10);
+    if (end > start && random() % 2 == 0) text[start + random() % (end - start)] = '.';
+    if (random() % 6 == 0) text[random() % 10] = kAlphabet[random() % std::size(kAlphabet)];
+    ASSERT_EQ((priceValueAt<0, 10>(text)), generalRule(text)) << '"' << text << '"';
+  }
+}
+
 // The columns that the conversion reads and some that touch the end of the row, on random rows:
 // each must store what the general rule stores for the same columns.
 template <std::size_t Offset, std::size_t Length>
