@@ -35,7 +35,10 @@ FileIdentity identityOf(const struct stat& st) {
 std::int64_t monotonicMilliseconds() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  // Unsigned: the compiler turns the division into a multiply (a signed one it may not).
+  const auto wholeMilliseconds = static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 +
+         static_cast<std::int64_t>(wholeMilliseconds);
 }
 
 // SIGPIPE is ignored while a HostDos exists, so that a write to a closed pipe fails with
@@ -888,8 +891,12 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   **file->size = file->position;
   // Built in the place it is returned to: a copy of a result just stored field by field
   // would stall on reading those stores back.
-  return LineAppend{true, kNoError, static_cast<std::uint32_t>(text.size()), kNoError,
-                    static_cast<std::uint32_t>(lineEnd.size()), kNoError};
+  return LineAppend{true,
+                    kNoError,
+                    static_cast<std::uint32_t>(text.size()),
+                    kNoError,
+                    static_cast<std::uint32_t>(lineEnd.size()),
+                    kNoError};
 }
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {

@@ -47,7 +47,10 @@ constexpr auto kFrameInterval = milliseconds(33);  // about 30 frames a second
 std::int64_t frameClockMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  // Unsigned: the compiler turns the division into a multiply (a signed one it may not).
+  const auto wholeMilliseconds = static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 +
+         static_cast<std::int64_t>(wholeMilliseconds);
 }
 constexpr auto kEscapeDelay = milliseconds(25);  // a lone Esc is a key after this
 
