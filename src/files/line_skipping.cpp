@@ -7,7 +7,6 @@
 // place that holds the key's longest blank-free text, a CR that does not end a line or a
 // Ctrl-Z can be passed over without a closer look.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +27,7 @@
 namespace files {
 namespace {
 
+// Whether the bytes at `at` spell the anchor's text.
 bool holdsAnchorText(const unsigned char* bytes, std::size_t size, std::size_t at,
                      const Anchor& anchor) {
   const std::string_view text = anchor.text;
