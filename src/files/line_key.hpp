@@ -40,6 +40,7 @@ constexpr Anchor anchorOf(std::span<const ColumnText> key) {
   return anchor;
 }
 
+// A key with its anchor, worked out once: at compile time for a key that is a constant.
 struct LineKey {
   constexpr LineKey(std::span<const ColumnText> keyTexts)  // NOLINT(google-explicit-constructor)
       : texts(keyTexts), anchor(anchorOf(keyTexts)) {}
