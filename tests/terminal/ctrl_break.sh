@@ -25,7 +25,7 @@ trap 'kill $writer 2>/dev/null; tt_cleanup' EXIT
 tt_start_shell TERM=xterm-256color LANG=C.UTF-8
 tt_run "$PROGRAM"
 tt_wait_text 'Quotewell v1.0' 30 || tt_fail "the program did not start"
-tt_wait_text 'T3 ' 30 || tt_fail "no quote was shown"
+tt_wait_pattern "$TT_THIRD_QUOTE_ON" 30 || tt_fail "no quote was shown"
 tt_send C-c
 tt_wait_text 'Program Stop' 5 || tt_fail "Ctrl-C did not bring up the stop window"
 tt_wait_text 'Press Esc to quit program, Enter to continue' 1 || tt_fail "the stop window lacks its keys"

@@ -53,6 +53,20 @@ tt_wait_text() {
   return 1
 }
 
+# tt_wait_pattern REGEX [SECONDS]: as tt_wait_text, for an extended regular expression.
+tt_wait_pattern() {
+  local pattern=$1 seconds=${2:-10} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    tt_capture | grep -qE -- "$pattern" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# A quote row from the third on: each shows for only a moment before the next replaces it,
+# so a busy machine may never catch one given row on the screen.
+TT_THIRD_QUOTE_ON='T([3-9]|[1-9][0-9]+) '
+
 tt_run() {
   rm -f "${TT_DIR:?}/status"
   tt_send -l "$1; echo \$? > status"

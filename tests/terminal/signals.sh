@@ -90,7 +90,7 @@ start_run() {  # start_run ROWS: writer, a mark on the screen, the program, thre
   tt_wait_text BEFORE-MARK || tt_fail "the shell did not answer"
   tt_run "$PROGRAM"
   tt_wait_text 'Quotewell v1.0' 20 || tt_fail "the program did not start"
-  tt_wait_text 'T3 ' 20 || tt_fail "no quote was shown"
+  tt_wait_pattern "$TT_THIRD_QUOTE_ON" 20 || tt_fail "no quote was shown"
 }
 
 tt_start_shell TERM=xterm-256color LANG=C.UTF-8
@@ -139,10 +139,10 @@ WRAPPER
 tt_tmux new-window -d -t "$TT_SESSION" -n doomed -c "$TT_DIR" \
   "env TERM=xterm-256color LANG=C.UTF-8 bash $TT_DIR/hup-wrapper.sh"
 for _ in $(seq 200); do
-  tt_tmux capture-pane -p -t "$TT_SESSION:doomed" 2>/dev/null | grep -qF 'T3 ' && break
+  tt_tmux capture-pane -p -t "$TT_SESSION:doomed" 2>/dev/null | grep -qE "$TT_THIRD_QUOTE_ON" && break
   sleep 0.05
 done
-tt_tmux capture-pane -p -t "$TT_SESSION:doomed" | grep -qF 'T3 ' || tt_fail "the program in the second window did not show a quote"
+tt_tmux capture-pane -p -t "$TT_SESSION:doomed" | grep -qE "$TT_THIRD_QUOTE_ON" || tt_fail "the program in the second window did not show a quote"
 tt_tmux kill-window -t "$TT_SESSION:doomed"
 for _ in $(seq 100); do [ -s "$TT_DIR/hup-status" ] && break; sleep 0.05; done
 [ -s "$TT_DIR/hup-status" ] || tt_fail "the program did not end when its terminal closed"
