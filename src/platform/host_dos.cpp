@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "platform/dos_faults.hpp"
 #include "platform/dos_names.hpp"
+#include "platform/host_signals.hpp"
 #include "platform/process_end.hpp"
 #include "platform/write_buffer.hpp"
 
@@ -542,6 +544,25 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
   return view;
 }
 
+namespace {
+
+// Waits until the stream has bytes (or its end) to read, acting on a signal that ends the run
+// if one comes first; false when the wait was cut short otherwise (a Ctrl-Break, a resize),
+// to be taken up again.
+bool waitForStreamOrEndSignal(int descriptor) {
+  const int wakeup = host::wakeupDescriptor();
+  if (wakeup < 0) return true;  // no signal handlers: the read itself waits
+  std::array<pollfd, 2> ready{{{descriptor, POLLIN, 0}, {wakeup, POLLIN, 0}}};
+  if (::poll(ready.data(), ready.size(), -1) < 0) return errno != EINTR;
+  if (ready[1].revents != 0) {
+    host::drainWakeups();
+    host::endIfSignalled();
+  }
+  return ready[0].revents != 0;
+}
+
+}  // namespace
+
 std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::byte> into) {
   std::size_t done = 0;
   while (done < into.size()) {
@@ -567,6 +588,9 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
       ++systemCalls_;
       if (::poll(&ready, 1, -1) < 0 && errno == EINTR) continue;
     }
+    // A stream may keep the program waiting for its bytes as long as it likes: the wait gives
+    // way to a signal that ends the run.
+    if (!waitForStreamOrEndSignal(file.inFd)) continue;
     std::byte chunk[16 * 1024];
     ++systemCalls_;
     const ssize_t n = ::read(file.inFd, chunk, sizeof chunk);

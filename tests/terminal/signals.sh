@@ -176,6 +176,27 @@ status=$(tt_wait_status 5) || tt_fail "SIGTERM did not end the headless run"
 stop_writer
 check_price_file "headless SIGTERM"
 
+# ... and while it waits on a slow capture without a quote table, so that nothing is shown
+# and nothing refreshes the screen: the wait for the capture's bytes still gives way to it.
+rm -f "${TT_DIR:?}/DJNR.PRN" "${TT_DIR:?}/D"
+mkfifo "$TT_DIR/DJNR.PRN"
+(
+  exec >"$TT_DIR/DJNR.PRN"
+  for i in $(seq 1 200); do
+    printf 'chatter %d\r\n' "$i"
+    sleep 0.05
+  done
+) 2>/dev/null &
+writer=$!
+tt_run "$PROGRAM >&-"
+sleep 0.5
+pid=$(tt_child_pid)
+[ -n "$pid" ] || tt_fail "headless without quotes: no program process"
+kill -TERM "$pid"
+status=$(tt_wait_status 5) || tt_fail "SIGTERM did not end the headless run waiting on its capture"
+[ "$status" = 143 ] || tt_fail "headless SIGTERM without quotes gave status $status, expected 143"
+stop_writer
+
 # Every standard descriptor closed: the capture must not take one and get the end message.
 rm -f "${TT_DIR:?}/DJNR.PRN"
 printf 'nothing here\r\n' >"$TT_DIR/DJNR.PRN"
