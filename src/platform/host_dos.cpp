@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/coarse_clock.hpp"
 #include "platform/dos_faults.hpp"
 #include "platform/dos_names.hpp"
 #include "platform/host_signals.hpp"
@@ -31,16 +32,6 @@ constexpr std::uint64_t kLargestPosition = 0xFFFFFFFFu;
 
 FileIdentity identityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-// The coarse clock costs no system call and is fine enough for the age of a buffer.
-std::int64_t monotonicMilliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  // Unsigned: the compiler turns the division into a multiply (a signed one it may not).
-  const auto wholeMilliseconds = static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 +
-         static_cast<std::int64_t>(wholeMilliseconds);
 }
 
 // SIGPIPE is ignored while a HostDos exists, so that a write to a closed pipe fails with
@@ -718,7 +709,7 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
 
 std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
                                                   std::span<const std::byte> bytes) {
-  const std::int64_t now = monotonicMilliseconds();
+  const std::int64_t now = coarseMilliseconds();
   if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
     // Not where the buffered bytes end: they go first.
     const Flushed earlier = flush(file, true);
@@ -900,12 +891,10 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   // The usual line: the seek to the known end and both writes only add to the bytes buffered
   // at that end, neither filling nor ageing the buffer. Done in one step, it ends as the
   // three calls made at one moment would; anything else takes them one by one.
-  OpenFile* file = handle >= 0 && handle < static_cast<Handle>(handles_.size())
-                       ? handles_[static_cast<std::size_t>(handle)].get()
-                       : nullptr;
+  OpenFile* file = fileOf(handle);  // a bad handle fails the three calls the same way
   if (!file || file->kind != OpenFile::Kind::File || !file->size->has_value() ||
       **file->size > kLargestPosition || text.empty() ||
-      !joinsPending(*file, **file->size, text.size() + lineEnd.size(), monotonicMilliseconds()))
+      !joinsPending(*file, **file->size, text.size() + lineEnd.size(), coarseMilliseconds()))
     return appendLineStepByStep(handle, text, lineEnd);
   succeed();
   noteWriteTo(*file);
@@ -930,7 +919,7 @@ std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::
   noteWriteTo(*file);
   // The usual write of a line: more bytes for the buffer, which neither fills nor ages by it.
   // It ends as the general way below ends for it, without the steps that cannot apply.
-  if (joinsPending(*file, file->position, bytes.size(), monotonicMilliseconds())) {
+  if (joinsPending(*file, file->position, bytes.size(), coarseMilliseconds())) {
     file->pending.append(bytes);
     file->position += bytes.size();
     if (file->size->has_value() && **file->size < file->position) *file->size = file->position;

@@ -20,11 +20,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <string_view>
 
+#include "platform/coarse_clock.hpp"
 #include "platform/colour_map.hpp"
 #include "platform/cp437.hpp"
 #include "platform/ctrl_break.hpp"
@@ -41,17 +41,6 @@ using std::chrono::milliseconds;
 
 constexpr auto kFrameInterval = milliseconds(33);  // about 30 frames a second
 
-// The frame clock: the coarse monotonic clock, read without asking the processor's time
-// counter, so that the refresh after every row can look at it for next to nothing; its
-// few milliseconds of grain do not matter for a frame of 33.
-std::int64_t frameClockMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  // Unsigned: the compiler turns the division into a multiply (a signed one it may not).
-  const auto wholeMilliseconds = static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 +
-         static_cast<std::int64_t>(wholeMilliseconds);
-}
 constexpr auto kEscapeDelay = milliseconds(25);  // a lone Esc is a key after this
 
 // A terminfo string, or empty when the terminal has none.
@@ -221,7 +210,7 @@ class TerminalPc : public Pc {
   bool sound_ = true;
   bool alternateScreen_ = false;
   Clock::time_point start_ = Clock::now();
-  std::int64_t lastRender_ = 0;  // on the frame clock
+  std::int64_t lastRender_ = 0;  // on the coarse clock
   KeyDecoder decoder_;
   KeyboardModes keyboardModes_;
   std::string pending_;
@@ -369,11 +358,11 @@ void TerminalPc::render() {
     doupdate();
     cursorMoved_ = false;
   }
-  lastRender_ = frameClockMilliseconds();
+  lastRender_ = coarseMilliseconds();
 }
 
 void TerminalPc::renderIfDue() {
-  if (frameClockMilliseconds() - lastRender_ < kFrameInterval.count()) return;
+  if (coarseMilliseconds() - lastRender_ < kFrameInterval.count()) return;
   // Skip the frame rather than wait while the terminal is not taking output.
   pollfd out{STDOUT_FILENO, POLLOUT, 0};
   if (poll(&out, 1, 0) == 1 && (out.revents & POLLOUT)) render();
