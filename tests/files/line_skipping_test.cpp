@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "line_file_fixture.hpp"
+#include "near_miss_lines.hpp"
 
 namespace files::testing {
 namespace {
@@ -15,20 +16,7 @@ namespace {
 constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
 
 std::string randomCapture(std::mt19937& random) {
-  static const std::vector<std::string> kLines = {
-      "          CLOSE     OPEN      HIGH      LOW       LAST      VOL(00)",
-      "           CLOSE     OPEN",
-      "\t  CLOSE     OPEN",
-      "  \t        CLOSE     OPEN",
-      "xxxxxxxxxxxxxxxxxxxxxxxxx\r          CLOSE     OPEN",
-      "          CLOSE\x1a     OPEN",
-      "DOW JONES CURRENT QUOTES",
-      "WALL STREET JOURNAL HIGHLIGHTS:\tMARKETS CLOSE MIXED",
-      "CLOSE",
-      "C",
-      "",
-      std::string(90, 'L'),
-  };
+  const std::vector<std::string>& kLines = nearMissLines();
   std::string bytes;
   const int lines = std::uniform_int_distribution<int>(1, 40)(random);
   for (int i = 0; i < lines; ++i) {

@@ -7,6 +7,7 @@
 
 #include "files/column_text.hpp"
 #include "line_file_fixture.hpp"
+#include "near_miss_lines.hpp"
 #include "platform/ctrl_break.hpp"
 
 namespace files::testing {
@@ -15,36 +16,7 @@ namespace {
 constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
 
 std::string randomCapture(std::mt19937& random) {
-  static const std::vector<std::string> kLines = {
-      "          CLOSE     OPEN      HIGH      LOW       LAST      VOL(00)",
-      "          CLOSE     OPEN",
-      "           CLOSE     OPEN",
-      "          close     open",
-      "          CLOSE     OPE",
-      "\t  CLOSE     OPEN",
-      "  \t        CLOSE     OPEN",
-      "          CLOSE     OPEN\tHIGH",
-      "xxxxxxxxxxxxxxxxxxxxxxxxx\r          CLOSE     OPEN",
-      "xxxxxxxxxxxxxSE     OPEN\rxxxxxxxxxxCLO",  // a header that no run of its bytes spells
-      "          CLOSE     OPEN\r          CLOSX",
-      "          CLOSE\x1a     OPEN",
-      "IBM    112.500   110.250",
-      "ABC                                              52 3/8",
-      "PRESS RETURN TO CONTINUE OR ENTER A NEW QUERY",
-      "WALL STREET JOURNAL HIGHLIGHTS:\tMARKETS CLOSE MIXED",
-      "",
-      "END OF QUOTES",
-      "END\x1aOF QUOTES",
-      "  X",
-      "X X X",
-      "\tX",
-      " AB L L",
-      "xxAB L L",
-      "\tAB L L",
-      "AAB L LX",
-      std::string(90, 'L'),
-      std::string(600, 'W'),
-  };
+  const std::vector<std::string>& kLines = nearMissLines();
   std::string bytes;
   const int lines = std::uniform_int_distribution<int>(0, 30)(random);
   for (int i = 0; i < lines; ++i) {

@@ -44,24 +44,20 @@ tt_capture() { tt_tmux capture-pane -p -t "$TT_SESSION"; }
 tt_capture_colours() { tt_tmux capture-pane -p -e -t "$TT_SESSION"; }
 tt_send() { tt_tmux send-keys -t "$TT_SESSION" "$@"; }
 
-tt_wait_text() {
-  local text=$1 seconds=${2:-10} i
+# tt_wait_screen GREP-OPTION WHAT SECONDS: polls the pane until grep finds WHAT on it.
+tt_wait_screen() {
+  local option=$1 what=$2 seconds=$3 i
   for ((i = 0; i < seconds * 20; i++)); do
-    tt_capture | grep -qF -- "$text" && return 0
+    tt_capture | grep -q "$option" -- "$what" && return 0
     sleep 0.05
   done
   return 1
 }
 
+tt_wait_text() { tt_wait_screen -F "$1" "${2:-10}"; }
+
 # tt_wait_pattern REGEX [SECONDS]: as tt_wait_text, for an extended regular expression.
-tt_wait_pattern() {
-  local pattern=$1 seconds=${2:-10} i
-  for ((i = 0; i < seconds * 20; i++)); do
-    tt_capture | grep -qE -- "$pattern" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+tt_wait_pattern() { tt_wait_screen -E "$1" "${2:-10}"; }
 
 # A quote row from the third on: each shows for only a moment before the next replaces it,
 # so a busy machine may never catch one given row on the screen.

@@ -23,14 +23,18 @@ HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 writer=
 trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; tt_cleanup' EXIT
 
-start_writer() {  # start_writer ROWS: a fresh FIFO capture, one quote every 50 ms
+quote() { printf '%s\r\nT%-5d    %d.5\r\n' "$HEADER" "$1" "$(($1 % 90 + 10))"; }
+chatter() { printf 'chatter %d\r\n' "$1"; }
+
+# start_writer COUNT [WHAT]: a fresh FIFO capture, one WHAT (quote, or chatter) every 50 ms
+start_writer() {
   rm -f "${TT_DIR:?}/DJNR.PRN" "${TT_DIR:?}/D"
   mkfifo "$TT_DIR/DJNR.PRN"
   (
     exec >"$TT_DIR/DJNR.PRN"
     printf 'session start\r\n'
     for i in $(seq 1 "$1"); do
-      printf '%s\r\nT%-5d    %d.5\r\n' "$HEADER" "$i" "$((i % 90 + 10))"
+      "${2:-quote}" "$i"
       sleep 0.05
     done
   ) 2>/dev/null &
@@ -178,16 +182,7 @@ check_price_file "headless SIGTERM"
 
 # ... and while it waits on a slow capture without a quote table, so that nothing is shown
 # and nothing refreshes the screen: the wait for the capture's bytes still gives way to it.
-rm -f "${TT_DIR:?}/DJNR.PRN" "${TT_DIR:?}/D"
-mkfifo "$TT_DIR/DJNR.PRN"
-(
-  exec >"$TT_DIR/DJNR.PRN"
-  for i in $(seq 1 200); do
-    printf 'chatter %d\r\n' "$i"
-    sleep 0.05
-  done
-) 2>/dev/null &
-writer=$!
+start_writer 200 chatter
 tt_run "$PROGRAM >&-"
 sleep 0.5
 pid=$(tt_child_pid)
