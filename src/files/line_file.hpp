@@ -42,6 +42,8 @@ class LineFile {
   friend void CREATEFILE(LineFile& file);
   friend void APPENDLINE(LineFile& file);
 
+  // READNEXT; `owedFrom` as readLine takes it.
+  void readNext(std::uint64_t owedFrom);
   platform::Dos& dos() { return context_.dos(); }
   void clearError() { context_.clearError(); }
   void fail(ErrorCode code) { context_.fail(code); }

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -201,6 +202,22 @@ LineRead refusedRead() {
   return result;
 }
 
+// Fills the record with the text of the last line held from `owedFrom` up to `from`, when one
+// is owed (see readLine).
+void payOwedLine(const HeldView& bytes, std::uint64_t owedFrom, std::uint64_t from,
+                 std::span<char> record) {
+  if (owedFrom == kNothingOwed || from <= owedFrom) return;
+  const std::span<const std::byte> held = bytes.heldFrom(owedFrom);
+  const auto length = static_cast<std::size_t>(from - owedFrom);
+  if (held.size() < length) return;  // not so: lines passed over stay held until read
+  const std::string_view lines(reinterpret_cast<const char*>(held.data()), length);
+  std::size_t textEnd = length - 1;  // the LF that ends the owed line
+  const std::size_t lineFeedBefore = lines.substr(0, textEnd).rfind(static_cast<char>(kLf));
+  const std::size_t start = lineFeedBefore == std::string_view::npos ? 0 : lineFeedBefore + 1;
+  if (textEnd > start && lines[textEnd - 1] == static_cast<char>(kCr)) --textEnd;
+  fillRecord(held.subspan(start, textEnd - start), record);
+}
+
 }  // namespace
 
 bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
@@ -208,11 +225,17 @@ bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
   return !view || isEndOfData(*view);
 }
 
-LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record) {
+LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record,
+                  std::uint64_t owedFrom) {
+  if (owedFrom != kNothingOwed && bytes.heldFrom(from).empty())
+    payOwedLine(bytes, owedFrom, from, record);
   const auto view = bytes.from(from);
   if (!view) return refusedRead();
   const auto plain = plainLine(*view, width);
-  if (!plain) return readLineByteByByte(bytes, from, *view, width, record);
+  if (!plain) {
+    payOwedLine(bytes, owedFrom, from, record);
+    return readLineByteByByte(bytes, from, *view, width, record);
+  }
 
   const std::size_t lineEnd = plain->end;
   fillRecordFrom(view->first(plain->length), plain->firstTab, view->size(), record);

@@ -1,6 +1,4 @@
 // REWIND, READNEXT and ATEND.
-#include <cstring>
-
 #include "files/control_bytes.hpp"
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
@@ -19,13 +17,6 @@ std::size_t haltWithoutWorkBuffer(platform::Dos& dos, std::size_t recordLength) 
   return width;
 }
 
-// Whether the line at `from` ends (with LF) within the bytes already held: reading it then
-// needs no DOS call, so it cannot fail.
-bool lineEndHeld(const HeldView& held, std::uint64_t from) {
-  const std::span<const std::byte> bytes = held.heldFrom(from);
-  return !bytes.empty() && std::memchr(bytes.data(), kLf, bytes.size()) != nullptr;
-}
-
 }  // namespace
 
 void REWIND(LineFile& file) {
@@ -39,49 +30,51 @@ void REWIND(LineFile& file) {
 }
 
 void READNEXT(LineFile& file) {
-  file.clearError();
-  if (!file.open_ || !file.positioned_) {
-    file.fail(kRecordNotAvailable);
+  file.readNext(kNothingOwed);
+}
+
+void LineFile::readNext(std::uint64_t owedFrom) {
+  clearError();
+  if (!open_ || !positioned_) {
+    fail(kRecordNotAvailable);
     return;
   }
-  const std::uint32_t start =
-      file.readSincePositioning_ ? file.readBase_ + file.lastLength_ : file.readBase_;
-  file.readSincePositioning_ = true;
+  const std::uint32_t start = readSincePositioning_ ? readBase_ + lastLength_ : readBase_;
+  readSincePositioning_ = true;
 
-  const std::size_t width = haltWithoutWorkBuffer(file.dos(), file.record_.size());
-  const LineRead line = readLine(file.held_, start, width, file.record_);
+  const std::size_t width = haltWithoutWorkBuffer(dos(), record_.size());
+  const LineRead line = readLine(held_, start, width, record_, owedFrom);
 
   if (line.found) {
-    file.lastLength_ = static_cast<std::uint32_t>(line.consumed);
+    lastLength_ = static_cast<std::uint32_t>(line.consumed);
   } else {
     // A refused read ends the data too, so that a failing device cannot keep the scan going.
-    file.fail(line.refused ? file.dos().lastError() : kEndOfFile);
-    file.lastLength_ = 0;
+    fail(line.refused ? dos().lastError() : kEndOfFile);
+    lastLength_ = 0;
   }
-  file.readBase_ = start;
-  file.atEnd_ = line.endFollows;
+  readBase_ = start;
+  atEnd_ = line.endFollows;
 }
 
 bool readNextUntil(LineFile& file, const LineKey& key) {
   for (;;) {
+    std::uint64_t owedFrom = kNothingOwed;
     if (file.open_ && file.positioned_ && file.readSincePositioning_) {
       // Memory does not change while lines are passed over: one test stands for their reads.
       haltWithoutWorkBuffer(file.dos(), file.record_.size());
-      const SkippedLines skipped =
-          skipLines(file.held_, file.readBase_ + file.lastLength_, key.anchor);
+      const std::uint64_t from = file.readBase_ + file.lastLength_;
+      const SkippedLines skipped = skipLines(file.held_, from, key.anchor);
       if (skipped.any) {
-        // As the last of those reads leaves it. The record matters only when the read below
-        // finds no line, as it then keeps what the last read put there; a line whose end is
-        // held already is always found.
+        // As the last of those reads leaves it, but for the record, which the read below
+        // replaces; it still owes that line's text for a read that would leave it alone.
         file.clearError();
-        if (!lineEndHeld(file.held_, skipped.lastStart + skipped.lastLength))
-          fillRecord(skipped.lastText, file.record_);
-        file.readBase_ = static_cast<std::uint32_t>(skipped.lastStart);
-        file.lastLength_ = static_cast<std::uint32_t>(skipped.lastLength);
+        file.readBase_ = static_cast<std::uint32_t>(skipped.end);
+        file.lastLength_ = 0;
         file.atEnd_ = false;
+        owedFrom = from;
       }
     }
-    READNEXT(file);
+    file.readNext(owedFrom);
     const bool holdsKey = holdsAll({file.record_.data(), file.record_.size()}, key.texts);
     if (holdsKey || file.context_.errorCode() != 0 || ATEND(file) || platform::breakPending())
       return holdsKey;

@@ -303,10 +303,7 @@ SkippedLines detail::skipLinesSearching(const HeldView& held, std::uint64_t from
   // A Ctrl-Z right after a line ends the data there: that line's read sets the end flag.
   if (end > 0 && end < size && bytes[end] == kCtrlZ) end = lineStartOf(bytes, size, end - 1);
   if (end == 0) return {};
-  const std::size_t lastStart = lineStartOf(bytes, size, end - 1);
-  std::size_t textEnd = end - 1;  // the LF
-  if (textEnd > lastStart && bytes[textEnd - 1] == kCr) --textEnd;
-  return {true, from + lastStart, end - lastStart, view.subspan(lastStart, textEnd - lastStart)};
+  return {true, from + end};
 }
 
 }  // namespace files

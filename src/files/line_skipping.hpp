@@ -9,13 +9,11 @@
 
 namespace files {
 
-// The lines passed over by skipLines: whether there were any, and the start and length (line
-// end included) and the text (line end left out) of the last of them.
+// The lines passed over by skipLines: whether there were any, and where the first line after
+// them starts.
 struct SkippedLines {
   bool any = false;
-  std::uint64_t lastStart = 0;
-  std::uint64_t lastLength = 0;
-  std::span<const std::byte> lastText;
+  std::uint64_t end = 0;
 };
 
 // Passes over the lines from `from` on whose records cannot hold the anchor's key, as far as that

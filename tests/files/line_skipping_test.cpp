@@ -32,15 +32,12 @@ std::string randomCapture(std::mt19937& random) {
 
 struct Skipped {
   bool any;
-  std::uint64_t lastStart;
-  std::uint64_t lastLength;
-  std::string lastText;
+  std::uint64_t end;
   friend bool operator==(const Skipped&, const Skipped&) = default;
 };
 
 Skipped skippedOf(const SkippedLines& lines) {
-  return {lines.any, lines.lastStart, lines.lastLength,
-          std::string(reinterpret_cast<const char*>(lines.lastText.data()), lines.lastText.size())};
+  return {lines.any, lines.end};
 }
 
 class SkipLinesTest : public LineFileTest {};
