@@ -11,7 +11,8 @@ namespace files {
 using platform::Access;
 
 LineFile::LineFile(FileContext& context, std::span<const char> nameSource, std::span<char> record)
-    : context_(context), nameSource_(nameSource), record_(record), held_(context.dos()) {}
+    : context_(context), nameSource_(nameSource), record_(record), held_(context.dos()),
+      memoryChanges_(context.dos().memoryChanges()) {}
 
 LineFile::~LineFile() {
   if (open_) close();

@@ -44,6 +44,9 @@ class LineFile {
 
   // READNEXT; `owedFrom` as readLine takes it.
   void readNext(std::uint64_t owedFrom);
+  // Every read needs the memory for its work buffer, even when the line goes straight into the
+  // record and the buffer is never taken: no block that large is a fatal halt. Gives the size.
+  std::size_t haltWithoutWorkBuffer();
   platform::Dos& dos() { return context_.dos(); }
   void clearError() { context_.clearError(); }
   void fail(ErrorCode code) { context_.fail(code); }
@@ -70,6 +73,9 @@ class LineFile {
   std::uint32_t readBase_ = 0;
   std::uint32_t lastLength_ = 0;
   HeldView held_;  // what DOS last showed of the file, for the next read
+  // The free memory changes only with the blocks: it is looked at again only after they have.
+  const std::uint64_t& memoryChanges_;
+  std::uint64_t memoryCheckedAt_ = UINT64_MAX;
 };
 
 // Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no

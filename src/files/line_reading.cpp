@@ -7,17 +7,14 @@
 #include "platform/fatal_halt.hpp"
 
 namespace files {
-namespace {
-
-// Every read needs the memory for its work buffer, even when the line goes straight into the
-// record and the buffer is never taken: no block that large is a fatal halt. Gives the size.
-std::size_t haltWithoutWorkBuffer(platform::Dos& dos, std::size_t recordLength) {
-  const std::size_t width = workBufferSize(recordLength);
-  if (dos.largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
+std::size_t LineFile::haltWithoutWorkBuffer() {
+  const std::size_t width = workBufferSize(record_.size());
+  if (memoryCheckedAt_ != memoryChanges_) {
+    if (dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
+    memoryCheckedAt_ = memoryChanges_;
+  }
   return width;
 }
-
-}  // namespace
 
 void REWIND(LineFile& file) {
   file.clearError();
@@ -42,7 +39,7 @@ void LineFile::readNext(std::uint64_t owedFrom) {
   const std::uint32_t start = readSincePositioning_ ? readBase_ + lastLength_ : readBase_;
   readSincePositioning_ = true;
 
-  const std::size_t width = haltWithoutWorkBuffer(dos(), record_.size());
+  const std::size_t width = haltWithoutWorkBuffer();
   const LineRead line = readLine(held_, start, width, record_, owedFrom);
 
   if (line.found) {
@@ -61,7 +58,7 @@ bool readNextUntil(LineFile& file, const LineKey& key) {
     std::uint64_t owedFrom = kNothingOwed;
     if (file.open_ && file.positioned_ && file.readSincePositioning_) {
       // Memory does not change while lines are passed over: one test stands for their reads.
-      haltWithoutWorkBuffer(file.dos(), file.record_.size());
+      file.haltWithoutWorkBuffer();
       const std::uint64_t from = file.readBase_ + file.lastLength_;
       const SkippedLines skipped = skipLines(file.held_, from, key.anchor);
       if (skipped.any) {

@@ -149,6 +149,10 @@ class Dos {
   virtual void release(std::byte* block) = 0;
   virtual std::size_t freeMemory() const = 0;
   virtual std::size_t largestFreeBlock() const = 0;
+  // Changes whenever a block is taken or given back, and so whenever the free memory may have
+  // changed. The count lives as long as the layer, so a caller may keep it and look without a
+  // call.
+  virtual const std::uint64_t& memoryChanges() const = 0;
 
   // Ends the process with the given status after the end handling (process_end.hpp).
   [[noreturn]] virtual void terminate(int status) = 0;

@@ -84,6 +84,7 @@ class HostDos : public Dos {
   void release(std::byte* block) override { pool_.release(block); }
   std::size_t freeMemory() const override { return pool_.freeBytes(); }
   std::size_t largestFreeBlock() const override { return pool_.largestFreeBlock(); }
+  const std::uint64_t& memoryChanges() const override { return pool_.changes(); }
 
   [[noreturn]] void terminate(int status) override;
 

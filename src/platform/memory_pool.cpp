@@ -37,6 +37,7 @@ struct MemoryPool::Impl {
   // The largest free block, worked out again only after the blocks have changed: every line
   // read asks for it.
   mutable std::optional<std::size_t> largest;
+  std::uint64_t changes = 0;
 
   Header* at(std::size_t offset) const { return reinterpret_cast<Header*>(base + offset); }
   std::size_t offsetOf(const Header* h) const {
@@ -88,6 +89,7 @@ std::byte* MemoryPool::allocate(std::size_t bytes) {
       if (Header* after = impl_->next(tail)) after->prevSize = rest;
     }
     h->used = true;
+    ++impl_->changes;
     if (impl_->offsetOf(h) == impl_->lowestFree) impl_->lowestFree = impl_->nextFreeAfter(h);
     return reinterpret_cast<std::byte*>(h) + kHeader;
   }
@@ -99,6 +101,7 @@ void MemoryPool::release(std::byte* block) {
   Header* h = reinterpret_cast<Header*>(block - kHeader);
   if (!h->used) return;  // released twice: nothing to do
   h->used = false;
+  ++impl_->changes;
   impl_->largest.reset();
   if (Header* n = impl_->next(h); n && !n->used) impl_->setSize(h, h->size + n->size);
   if (Header* p = impl_->prev(h); p && !p->used) {
@@ -106,6 +109,10 @@ void MemoryPool::release(std::byte* block) {
     h = p;
   }
   impl_->lowestFree = std::min(impl_->lowestFree, impl_->offsetOf(h));
+}
+
+const std::uint64_t& MemoryPool::changes() const {
+  return impl_->changes;
 }
 
 std::size_t MemoryPool::size() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -19,6 +20,8 @@ class MemoryPool {
   std::size_t size() const;
   std::size_t freeBytes() const;
   std::size_t largestFreeBlock() const;
+  // Changes whenever a block is taken or given back; lives as long as the pool.
+  const std::uint64_t& changes() const;
 
  private:
   struct Impl;

@@ -85,6 +85,7 @@ class FakeDos : public Dos {
   void release(std::byte* block) override { host_->release(block); }
   std::size_t freeMemory() const override { return host_->freeMemory(); }
   std::size_t largestFreeBlock() const override { return host_->largestFreeBlock(); }
+  const std::uint64_t& memoryChanges() const override { return host_->memoryChanges(); }
 
   [[noreturn]] void terminate(int status) override;
 
