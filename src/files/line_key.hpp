@@ -2,9 +2,11 @@
 // one of them that the bytes of a file are searched for.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -23,29 +25,79 @@ struct Anchor {
   std::uint64_t wordMask = 0;
 };
 
+// The bytes of a text of at most eight characters as a word loaded from memory holds them, in
+// `word`, and the bytes that the text takes, all ones, in `mask`.
+struct TextWord {
+  std::uint64_t word = 0;
+  std::uint64_t mask = 0;
+};
+
+constexpr TextWord textWordOf(std::string_view text) {
+  TextWord bytes;
+  for (std::size_t i = 0; i < text.size() && i < sizeof bytes.word; ++i) {
+    const std::size_t shift =
+        8 * (std::endian::native == std::endian::little ? i : sizeof bytes.word - 1 - i);
+    bytes.word |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+    bytes.mask |= std::uint64_t{0xFF} << shift;
+  }
+  return bytes;
+}
+
+// Whether the eight bytes at `at` hold the text of `bytes`.
+inline bool holdsTextWord(const char* at, const TextWord& bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return ((word ^ bytes.word) & bytes.mask) == 0;
+}
+
 constexpr Anchor anchorOf(std::span<const ColumnText> key) {
   Anchor anchor{{}, 0};
   for (const ColumnText& part : key)
     if (part.text.find(' ') == std::string_view::npos && part.text.size() > anchor.text.size())
       anchor = {part.text, part.column};
   if (anchor.text.size() <= sizeof anchor.word) {
-    // The bytes in memory order, as a word loaded from memory has them.
-    for (std::size_t i = 0; i < anchor.text.size(); ++i) {
-      const std::size_t shift =
-          8 * (std::endian::native == std::endian::little ? i : sizeof anchor.word - 1 - i);
-      anchor.word |= std::uint64_t{static_cast<unsigned char>(anchor.text[i])} << shift;
-      anchor.wordMask |= std::uint64_t{0xFF} << shift;
-    }
+    const TextWord bytes = textWordOf(anchor.text);
+    anchor.word = bytes.word;
+    anchor.wordMask = bytes.mask;
   }
   return anchor;
 }
 
 // A key with its anchor, worked out once: at compile time for a key that is a constant.
-struct LineKey {
+class LineKey {
+ public:
   constexpr LineKey(std::span<const ColumnText> keyTexts)  // NOLINT(google-explicit-constructor)
-      : texts(keyTexts), anchor(anchorOf(keyTexts)) {}
+      : texts(keyTexts), anchor(anchorOf(keyTexts)) {
+    inWords_ = keyTexts.size() <= kMostWords;
+    for (std::size_t i = 0; i < keyTexts.size() && inWords_; ++i) {
+      inWords_ = keyTexts[i].text.size() <= sizeof(std::uint64_t);
+      words_[i] = {keyTexts[i].column - 1, textWordOf(keyTexts[i].text)};
+    }
+  }
+
+  // holdsAll for this key: a word compared for each text, where the record has eight bytes
+  // from its column on.
+  bool heldBy(std::string_view record) const {
+    if (!inWords_) return holdsAll(record, texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const ColumnWord& part = words_[i];
+      if (part.from + sizeof(std::uint64_t) > record.size()) return holdsAll(record, texts);
+      if (!holdsTextWord(record.data() + part.from, part.bytes)) return false;
+    }
+    return true;
+  }
+
   std::span<const ColumnText> texts;
   Anchor anchor;
+
+ private:
+  static constexpr std::size_t kMostWords = 4;
+  struct ColumnWord {
+    std::size_t from = 0;  // the column counted from 0
+    TextWord bytes;
+  };
+  std::array<ColumnWord, kMostWords> words_{};
+  bool inWords_ = false;
 };
 
 }  // namespace files

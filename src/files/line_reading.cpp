@@ -72,7 +72,7 @@ bool readNextUntil(LineFile& file, const LineKey& key) {
       }
     }
     file.readNext(owedFrom);
-    const bool holdsKey = holdsAll({file.record_.data(), file.record_.size()}, key.texts);
+    const bool holdsKey = key.heldBy({file.record_.data(), file.record_.size()});
     if (holdsKey || file.context_.errorCode() != 0 || ATEND(file) || platform::breakPending())
       return holdsKey;
   }

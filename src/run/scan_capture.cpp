@@ -12,7 +12,7 @@ constexpr files::ColumnText kHeader[] = {{11, "CLOSE"}, {21, "OPEN"}};
 constexpr files::LineKey kHeaderKey{kHeader};
 
 bool isHeader(std::string_view line) {
-  return files::holdsAll(line, kHeader);
+  return kHeaderKey.heldBy(line);
 }
 
 // Reads the next line of the capture; whether it is a header. While no field on the screen
