@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/file_name.hpp"
+#include "files/line_reader.hpp"
 #include "platform/fatal_halt.hpp"
 
 namespace files {
@@ -11,8 +12,12 @@ namespace files {
 using platform::Access;
 
 LineFile::LineFile(FileContext& context, std::span<const char> nameSource, std::span<char> record)
-    : context_(context), nameSource_(nameSource), record_(record), held_(context.dos()),
-      memoryChanges_(context.dos().memoryChanges()) {}
+    : context_(context),
+      nameSource_(nameSource),
+      record_(record),
+      held_(context.dos()),
+      memoryChanges_(context.dos().memoryChanges()),
+      workWidth_(workBufferSize(record.size())) {}
 
 LineFile::~LineFile() {
   if (open_) close();

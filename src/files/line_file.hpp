@@ -46,7 +46,11 @@ class LineFile {
   void readNext(std::uint64_t owedFrom);
   // Every read needs the memory for its work buffer, even when the line goes straight into the
   // record and the buffer is never taken: no block that large is a fatal halt. Gives the size.
-  std::size_t haltWithoutWorkBuffer();
+  std::size_t haltWithoutWorkBuffer() {
+    if (memoryCheckedAt_ != memoryChanges_) checkWorkBufferMemory();
+    return workWidth_;
+  }
+  void checkWorkBufferMemory();
   platform::Dos& dos() { return context_.dos(); }
   void clearError() { context_.clearError(); }
   void fail(ErrorCode code) { context_.fail(code); }
@@ -75,6 +79,7 @@ class LineFile {
   HeldView held_;  // what DOS last showed of the file, for the next read
   // The free memory changes only with the blocks: it is looked at again only after they have.
   const std::uint64_t& memoryChanges_;
+  std::size_t workWidth_;  // of the work buffer, fixed by the record's length
   std::uint64_t memoryCheckedAt_ = UINT64_MAX;
 };
 

@@ -7,13 +7,9 @@
 #include "platform/fatal_halt.hpp"
 
 namespace files {
-std::size_t LineFile::haltWithoutWorkBuffer() {
-  const std::size_t width = workBufferSize(record_.size());
-  if (memoryCheckedAt_ != memoryChanges_) {
-    if (dos().largestFreeBlock() < width) platform::fatalHalt(platform::kHaltNoMemory);
-    memoryCheckedAt_ = memoryChanges_;
-  }
-  return width;
+void LineFile::checkWorkBufferMemory() {
+  if (dos().largestFreeBlock() < workWidth_) platform::fatalHalt(platform::kHaltNoMemory);
+  memoryCheckedAt_ = memoryChanges_;
 }
 
 void REWIND(LineFile& file) {
