@@ -16,10 +16,18 @@
 namespace files {
 namespace {
 
-// The record's length without its trailing blanks. A price line fills only the start of its
-// record, so the blank tail is passed over sixteen bytes at a time where the processor has
-// SSE2 (else eight); in the last piece that is not all blanks, its last non-blank ends the line.
-std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
+#if defined(__SSE2__)
+// One bit for each of the sixteen characters at `at` that is not a blank.
+unsigned nonBlankBits(const char* at) {
+  const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(' ')))) &
+         0xFFFFu;
+}
+#endif
+
+// The length without trailing blanks, from the end sixteen bytes at a time where the processor
+// has SSE2 (else eight): in the last piece that is not all blanks, its last non-blank ends it.
+std::size_t lengthByPieces(std::span<const char> record) {
   std::size_t length = record.size();
 #if defined(__SSE2__)
   const __m128i blanks = _mm_set1_epi8(' ');
@@ -45,6 +53,23 @@ std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
   }
   while (length > 0 && record[length - 1] == ' ') --length;
   return length;
+}
+
+// The record's length without its trailing blanks. A price line fills only the start of its
+// record, which is mostly blank.
+std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
+#if defined(__SSE2__)
+  // Most lines are short. The first 32 characters are looked at in one step, once the rest is
+  // known to be blank: where in them a line ends then takes no branch that could be mispredicted.
+  constexpr std::size_t kHead = 32;
+  if (record.size() >= kHead) {
+    const std::size_t rest = lengthByPieces(record.subspan(kHead));
+    if (rest != 0) return kHead + rest;
+    const unsigned nonBlanks = nonBlankBits(record.data()) | nonBlankBits(record.data() + 16) << 16;
+    return static_cast<std::size_t>(std::bit_width(nonBlanks));
+  }
+#endif
+  return lengthByPieces(record);
 }
 
 // Cuts the file at offset 0 by a zero-byte write; false (last error set) when DOS refuses.

@@ -44,9 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.title); });
 
 TEST_F(Writing, EveryPlaceOfTheLastNonBlankEndsTheLine) {
-  // Records of 80, 13 and 29 characters (whole and partial sixteen- and eight-byte steps from
-  // the end), with the last non-blank at every place and blanks before it.
-  for (const std::size_t recordLength : {std::size_t{80}, std::size_t{13}, std::size_t{29}}) {
+  // Records of 80, 13, 29, 32 and 41 characters (the first 32 looked at together, whole and
+  // partial sixteen- and eight-byte steps from the end), with the last non-blank at every place
+  // and blanks before it.
+  for (const std::size_t recordLength : {80, 13, 29, 32, 41}) {
     const std::string name = "LINES" + std::to_string(recordLength);
     ASSERT_TRUE(dos.writeFile(name, ""));
     auto file = bind(name, recordLength);
