@@ -12,7 +12,6 @@ class HeadlessPc : public Pc {
  public:
   HeadlessPc();
 
-  bool interactive() const override { return false; }
   Adapter adapter() const override { return Adapter::Colour; }
   std::uint8_t videoMode() const override { return mode_; }
   std::uint8_t visiblePage() const override { return 0; }

@@ -156,7 +156,6 @@ class TerminalPc : public Pc {
   TerminalPc& operator=(const TerminalPc&) = delete;
   ~TerminalPc() override;
 
-  bool interactive() const override { return true; }
   Adapter adapter() const override { return adapter_; }
   std::uint8_t videoMode() const override { return mode_; }
   std::uint8_t visiblePage() const override { return 0; }
@@ -253,7 +252,10 @@ bool utf8Locale() {
 }
 
 TerminalPc::TerminalPc(SCREEN* screen, const HostPcOptions& options)
-    : screen_(screen), decoder_(terminalKeys(), utf8Locale()), keyboardModes_(keyboardModes()) {
+    : Pc(true),
+      screen_(screen),
+      decoder_(terminalKeys(), utf8Locale()),
+      keyboardModes_(keyboardModes()) {
   utf8_ = utf8Locale();
   sound_ = options.sound;
   alternateScreen_ = !capability("smcup").empty();

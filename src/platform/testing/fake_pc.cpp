@@ -6,7 +6,7 @@
 
 namespace platform::testing {
 
-FakePc::FakePc() {
+FakePc::FakePc() : Pc(true) {
   // A display that visibly holds something before the program starts.
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kColumns; ++c)
@@ -37,7 +37,9 @@ FakePc& FakePc::ctrlBreak() {
   return *this;
 }
 
-std::string FakePc::rowText(int row) const { return text(row, 1, kColumns); }
+std::string FakePc::rowText(int row) const {
+  return text(row, 1, kColumns);
+}
 
 std::string FakePc::text(int row, int column, int length) const {
   std::string out;

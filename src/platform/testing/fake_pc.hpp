@@ -45,7 +45,7 @@ class FakePc : public Pc {
   bool scriptDone() const { return script_.empty(); }
 
   // Inspection.
-  std::string rowText(int row) const;                 // 80 characters, CP437 bytes as they are
+  std::string rowText(int row) const;  // 80 characters, CP437 bytes as they are
   std::string text(int row, int column, int length) const;
   std::uint8_t attr(int row, int column) const { return video_.at(row, column).attr; }
   const std::vector<Tone>& tones() const { return tones_; }
@@ -62,7 +62,6 @@ class FakePc : public Pc {
   void advance(std::uint32_t ticks) { ticks_ += ticks; }
 
   // Pc.
-  bool interactive() const override { return interactive_; }
   Adapter adapter() const override { return adapter_; }
   std::uint8_t videoMode() const override { return mode_; }
   std::uint8_t visiblePage() const override { return page_; }
@@ -98,7 +97,6 @@ class FakePc : public Pc {
   std::uint32_t ticks_ = 0;
   int presents_ = 0;
   bool signalOn_ = true;
-  bool interactive_ = true;
 };
 
 }  // namespace platform::testing
