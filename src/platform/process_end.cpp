@@ -46,7 +46,9 @@ void runEndHandlers() {
   }
 }
 
-ExitFunction setExitFunction(ExitFunction next) { return std::exchange(exitFunction(), std::move(next)); }
+ExitFunction setExitFunction(ExitFunction next) {
+  return std::exchange(exitFunction(), std::move(next));
+}
 
 void endProcess(int status) {
   runEndHandlers();

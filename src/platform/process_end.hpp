@@ -10,7 +10,7 @@ namespace platform {
 using EndHandler = std::function<void()>;
 int addEndHandler(EndHandler handler);  // gives an id for removeEndHandler
 void removeEndHandler(int id);
-void runEndHandlers();                  // runs and forgets them all
+void runEndHandlers();  // runs and forgets them all
 [[noreturn]] void endProcess(int status);
 
 // Tests replace the final exit so that an end can be observed without leaving the process.
