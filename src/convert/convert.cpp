@@ -66,6 +66,16 @@ void runFractionRules(ConversionData& d) {
   }
 }
 
+// Whether the rules below set WHOLE again in this call, whatever they find: a row in the decimal
+// form does, and so does a fraction rule whose blank column is a blank. WHOLE from the columns
+// 44 to 51 is then never read, and is not worked out.
+bool wholeSetAgain(const Text<76>& line) {
+  if (line.column(13) == '.') return true;
+  for (const FractionRule& rule : kFractionRules)
+    if (line.column(rule.blankColumn) == ' ') return true;
+  return false;
+}
+
 }  // namespace
 
 bool outputIsOn(const Text<60>& outName) {
@@ -91,7 +101,7 @@ void CONVERT(ConversionData& d) {
   if (decide(!outputOn)) return;
 
   const Text<76>& line = d.QUOTELINE;
-  if (decide(line.column(66) != '.')) setFrom<44, 51>(d.WHOLE, line);
+  if (decide(line.column(66) != '.') && !wholeSetAgain(line)) setFrom<44, 51>(d.WHOLE, line);
   if (decide(line.column(13) != '.')) runFractionRules(d);
   if (decide(line.column(13) == '.')) {
     setFrom<7, 16>(d.WHOLE, line);
