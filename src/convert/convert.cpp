@@ -1,4 +1,7 @@
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "convert/conversion_data.hpp"
 #include "convert/decide.hpp"
@@ -80,14 +83,17 @@ bool wholeSetAgain(const Text<76>& line) {
 
 bool outputIsOn(const Text<60>& outName) {
   // OUTNAME reads "NONE" when its first four characters, a to z made capitals, are "NONE" and
-  // only blanks follow. Looking at the four first settles almost every name at once, without
-  // trimming the 60 characters.
+  // only blanks follow. The four first are compared as one word, which settles almost every
+  // name at once, without trimming the 60 characters. Clearing bit 5 makes n, o and e
+  // capitals; no other character becomes N, O or E by it.
   constexpr std::string_view kNone = "NONE";
+  constexpr auto kNoneWord = std::bit_cast<std::uint32_t>(std::array{'N', 'O', 'N', 'E'});
+  constexpr auto kCapitals =
+      std::bit_cast<std::uint32_t>(std::array<unsigned char, 4>{0xDF, 0xDF, 0xDF, 0xDF});
   const std::string_view name = outName.view();
-  for (std::size_t i = 0; i < kNone.size(); ++i) {
-    const char c = name[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kNone[i]) return true;
-  }
+  std::uint32_t first = 0;
+  std::memcpy(&first, name.data(), sizeof first);
+  if ((first & kCapitals) != kNoneWord) return true;
   return !trimRight(name.substr(kNone.size())).empty();
 }
 

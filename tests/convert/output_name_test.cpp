@@ -32,5 +32,19 @@ TEST(OutputName, OnlyNoneInAnyCaseFollowedByBlanksIsOff) {
   for (const Case& c : cases) EXPECT_EQ(outputIsOn(Text<60>(c.name)), c.on) << '"' << c.name << '"';
 }
 
+TEST(OutputName, OnlyTheLetterItselfInEitherCaseStandsForALetterOfNone) {
+  // Every byte in each place of "NONE": the name is off only for the letter in either case.
+  const std::string none = "NONE";
+  for (std::size_t place = 0; place < none.size(); ++place) {
+    for (int byte = 1; byte < 256; ++byte) {
+      std::string name = none;
+      name[place] = static_cast<char>(byte);
+      const char capital = none[place];
+      const bool sameLetter = byte == capital || byte == capital - 'A' + 'a';
+      EXPECT_EQ(outputIsOn(Text<60>(name)), !sameLetter) << "place " << place << ", byte " << byte;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace convert
