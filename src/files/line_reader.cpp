@@ -123,6 +123,11 @@ void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::
       readable >= record.size()) {
     const __m128i lengths = _mm_set1_epi8(static_cast<char>(direct));
     std::size_t at = 0;
+    // Lanes wholly within the line are copied as they are; the others are blended.
+    for (; at + 16 <= direct; at += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at)));
+    }
     for (; at + 16 <= record.size(); at += 16) blendLane(line.data(), at, lengths, out);
     if (at < record.size()) blendLane(line.data(), record.size() - 16, lengths, out);
     return;
