@@ -1,4 +1,5 @@
 // EMPTYFILE, CREATEFILE and APPENDLINE.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -63,8 +64,19 @@ std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
   // known to be blank: where in them a line ends then takes no branch that could be mispredicted.
   constexpr std::size_t kHead = 32;
   if (record.size() >= kHead) {
-    const std::size_t rest = lengthByPieces(record.subspan(kHead));
-    if (rest != 0) return kHead + rest;
+    // The rest is tested in one step: its pieces' blanks together.
+    const __m128i blanks = _mm_set1_epi8(' ');
+    __m128i restBlank = _mm_cmpeq_epi8(blanks, blanks);
+    for (std::size_t at = kHead; at < record.size(); at += 16) {
+      const std::size_t from = std::min(at, record.size() - 16);  // the last piece may overlap
+      const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record.data() + from));
+      restBlank = _mm_and_si128(restBlank, _mm_cmpeq_epi8(piece, blanks));
+    }
+    if (_mm_movemask_epi8(restBlank) != 0xFFFF) {
+      // Something after the head is not blank, or the overlapping last piece saw the head.
+      const std::size_t rest = lengthByPieces(record.subspan(kHead));
+      if (rest != 0) return kHead + rest;
+    }
     const unsigned nonBlanks = nonBlankBits(record.data()) | nonBlankBits(record.data() + 16) << 16;
     return static_cast<std::size_t>(std::bit_width(nonBlanks));
   }
