@@ -898,8 +898,7 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
     return appendLineStepByStep(handle, text, lineEnd);
   succeed();
   noteWriteTo(*file);
-  file->pending.append(text);
-  file->pending.append(lineEnd);
+  file->pending.append(text, lineEnd);
   file->position = **file->size + text.size() + lineEnd.size();
   **file->size = file->position;
   // Built in the place it is returned to: a copy of a result just stored field by field

@@ -41,6 +41,15 @@ class WriteBuffer {
     size_ += bytes.size();
   }
 
+  // Both, one after the other, as two appends would leave them.
+  void append(std::span<const std::byte> first, std::span<const std::byte> second) {
+    const std::size_t count = first.size() + second.size();
+    if (count > capacity_ - size_) grow(std::max(size_ + count, 2 * capacity_));
+    copy(data_.get() + size_, first.data(), first.size());
+    copy(data_.get() + size_ + first.size(), second.data(), second.size());
+    size_ += count;
+  }
+
   // Empty again; the storage stays for the next bytes.
   void clear() { size_ = 0; }
 

@@ -37,6 +37,29 @@ TEST(WriteBufferTest, AppendsOfEveryShortLengthKeepEveryByte) {
   }
 }
 
+// An append of two parts, a line and its end, leaves what two appends leave.
+TEST(WriteBufferTest, AppendOfTwoPartsIsTwoAppends) {
+  for (std::size_t held = 0; held <= 20; ++held) {
+    for (std::size_t count = 0; count <= 24; ++count) {
+      for (std::size_t endCount = 0; endCount <= 3; ++endCount) {
+        WriteBuffer both;
+        WriteBuffer twice;
+        both.reserve(16);  // small: some appends must grow it
+        const std::vector<std::byte> start = patternBytes(held, 1);
+        const std::vector<std::byte> line = patternBytes(count, 101);
+        const std::vector<std::byte> end = patternBytes(endCount, 13);
+        both.append(start);
+        both.append(line, end);
+        twice.append(start);
+        twice.append(line);
+        twice.append(end);
+        ASSERT_EQ(contents(both), contents(twice))
+            << "held " << held << ", line " << count << ", end " << endCount;
+      }
+    }
+  }
+}
+
 TEST(WriteBufferTest, GrowsPastWhatWasReservedWithoutLosingBytes) {
   WriteBuffer buffer;
   buffer.reserve(16);
