@@ -232,20 +232,23 @@ bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
 
 LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record,
                   std::uint64_t owedFrom) {
-  if (owedFrom != kNothingOwed && bytes.heldFrom(from).empty())
+  std::span<const std::byte> view = bytes.heldFrom(from);
+  if (view.empty()) {
     payOwedLine(bytes, owedFrom, from, record);
-  const auto view = bytes.from(from);
-  if (!view) return refusedRead();
-  const auto plain = plainLine(*view, width);
+    const auto fresh = bytes.from(from);
+    if (!fresh) return refusedRead();
+    view = *fresh;
+  }
+  const auto plain = plainLine(view, width);
   if (!plain) {
     payOwedLine(bytes, owedFrom, from, record);
-    return readLineByteByByte(bytes, from, *view, width, record);
+    return readLineByteByByte(bytes, from, view, width, record);
   }
 
   const std::size_t lineEnd = plain->end;
-  fillRecordFrom(view->first(plain->length), plain->firstTab, view->size(), record);
-  const bool endFollows = lineEnd + 1 < view->size() ? isEndOfData(view->subspan(lineEnd + 1))
-                                                     : endOfDataAt(bytes, from + lineEnd + 1);
+  fillRecordFrom(view.first(plain->length), plain->firstTab, view.size(), record);
+  const bool endFollows = lineEnd + 1 < view.size() ? isEndOfData(view.subspan(lineEnd + 1))
+                                                    : endOfDataAt(bytes, from + lineEnd + 1);
   // Built in the place it is returned to: a copy of a result just stored field by field
   // would stall on reading those stores back.
   return LineRead{true, lineEnd + 1, endFollows, false};
