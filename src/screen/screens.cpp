@@ -269,13 +269,7 @@ void Screens::closeProcedure(int procedure) {
   while (!windows_.empty() && windows_.back().procedure == procedure) closeTop();
 }
 
-void Screens::showText(FieldRef field, std::string_view text) {
-  // Without a terminal nothing ever shows the cells, so they are left as they are; the
-  // refresh still comes, as it is where the end signals are acted on.
-  if (!pc_.interactive()) {
-    pc_.refresh();
-    return;
-  }
+void Screens::showTextInWindow(FieldRef field, std::string_view text) {
   if (windows_.empty() || field.screen == nullptr) return;
   const Window& window = windows_.back();
   if (field.screen != window.definition) return;

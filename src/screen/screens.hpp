@@ -46,7 +46,16 @@ class Screens {
   bool anyOpen() const { return !windows_.empty(); }
   const ScreenDefinition* topScreen() const;
 
-  void showText(FieldRef field, std::string_view text);
+  // Without a terminal nothing ever shows the cells, so they are left as they are; the
+  // refresh still comes, as it is where the end signals are acted on. Inline: every row
+  // converted shows its line.
+  void showText(FieldRef field, std::string_view text) {
+    if (!pc_.interactive()) {
+      pc_.refresh();
+      return;
+    }
+    showTextInWindow(field, text);
+  }
   // Whether the top window has fields bound to variables, which a redisplay shows again.
   bool showsBoundFields() const {
     return !windows_.empty() && !windows_.back().boundFields.empty();
@@ -82,6 +91,7 @@ class Screens {
   platform::Dos& dos() { return dos_; }
 
  private:
+  void showTextInWindow(FieldRef field, std::string_view text);
   struct Window {
     const ScreenDefinition* definition = nullptr;
     int top = 1;
