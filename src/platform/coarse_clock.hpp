@@ -9,13 +9,20 @@
 
 namespace platform {
 
+// The whole milliseconds in `nanoseconds` (below 10^9), by a multiply and a shift. Exact for
+// every such value: 10^6 times the multiplier passes 2^50 by 157376, and that times 10^9 stays
+// below 2^50. Written out, because for `/ 1000000` the compiler may choose a division
+// instruction, which takes tens of cycles, in code that it guesses to be rarely run.
+constexpr std::uint64_t wholeMilliseconds(std::uint64_t nanoseconds) {
+  constexpr std::uint64_t kScale = 1'125'899'907;  // 2^50 / 10^6, rounded up
+  return nanoseconds * kScale >> 50;
+}
+
 inline std::int64_t coarseMilliseconds() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  // Unsigned: the compiler turns the division into a multiply (a signed one it may not).
-  const auto wholeMilliseconds = static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
   return static_cast<std::int64_t>(now.tv_sec) * 1000 +
-         static_cast<std::int64_t>(wholeMilliseconds);
+         static_cast<std::int64_t>(wholeMilliseconds(static_cast<std::uint64_t>(now.tv_nsec)));
 }
 
 }  // namespace platform
