@@ -23,7 +23,26 @@ struct Anchor {
   // The text as the bytes of a word, when it fits in one: compared in one step.
   std::uint64_t word = 0;
   std::uint64_t wordMask = 0;
+  // A byte that the search wants `confirmOffset` bytes after the anchor's first, besides its
+  // first two: the first character of another text of the key that every line holding the
+  // key has at that distance, or else the anchor's last character.
+  std::size_t confirmOffset = 0;
+  char confirm = 0;
 };
+
+// Whether a text of the key at `column` stands, in every line whose record holds the key,
+// exactly `column - anchorColumn` bytes after the anchor's first: so when each column between
+// the anchor's end and `column` takes one byte. Only a tab takes more than one column; a tab
+// that would take several and still leave `column` within reach could stand between them.
+constexpr bool atFixedDistance(std::size_t anchorColumn, std::size_t anchorLength,
+                               std::size_t column) {
+  if (column < anchorColumn + anchorLength) return false;
+  for (std::size_t at = anchorColumn - 1 + anchorLength; at < column - 1; ++at) {
+    const std::size_t tabStop = (at / 8 + 1) * 8;  // where a tab at `at` (from 0) leads
+    if (tabStop - at > 1 && tabStop <= column - 1) return false;
+  }
+  return true;
+}
 
 // The bytes of a text of at most eight characters as a word loaded from memory holds them, in
 // `word`, and the bytes that the text takes, all ones, in `mask`.
@@ -59,6 +78,17 @@ constexpr Anchor anchorOf(std::span<const ColumnText> key) {
     const TextWord bytes = textWordOf(anchor.text);
     anchor.word = bytes.word;
     anchor.wordMask = bytes.mask;
+  }
+  if (anchor.text.empty()) return anchor;
+  anchor.confirmOffset = anchor.text.size() - 1;
+  anchor.confirm = anchor.text.back();
+  for (const ColumnText& part : key) {
+    if (!part.text.empty() && part.text.front() != ' ' &&
+        atFixedDistance(anchor.column, anchor.text.size(), part.column)) {
+      anchor.confirmOffset = part.column - anchor.column;
+      anchor.confirm = part.text.front();
+      break;
+    }
   }
   return anchor;
 }

@@ -163,24 +163,25 @@ AfterFirst afterFirstOf(const Anchor& anchor) {
 Stop firstStopFrom(const unsigned char* bytes, std::size_t size, const Anchor& anchor,
                    std::size_t i) {
 #if defined(__SSE2__)
-  // Sixteen places at a time: the anchor's first and last characters in place, a CR, a Ctrl-Z.
-  const std::size_t lastOfAnchor = anchor.text.size() - 1;
+  // Sixteen places at a time: the anchor's first two characters and its confirming one in
+  // place, a CR, a Ctrl-Z.
+  const std::size_t confirmOffset = anchor.confirmOffset;
   const __m128i firsts = _mm_set1_epi8(static_cast<char>(anchor.text.front()));
   const AfterFirst afterFirst = afterFirstOf(anchor);
   const __m128i seconds = _mm_set1_epi8(afterFirst.second);
   const __m128i anyAfter = _mm_set1_epi8(afterFirst.anyAfter);
-  const __m128i lasts = _mm_set1_epi8(static_cast<char>(anchor.text.back()));
+  const __m128i confirms = _mm_set1_epi8(anchor.confirm);
   const __m128i crs = _mm_set1_epi8(static_cast<char>(kCr));
   const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLf));
   const __m128i ctrlZs = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  for (; i + 16 + std::max<std::size_t>(lastOfAnchor, 1) <= size; i += 16) {
+  for (; i + 16 + std::max<std::size_t>(confirmOffset, 1) <= size; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
-    const __m128i atLast =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + lastOfAnchor));
-    const __m128i anchors =
-        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(atLast, lasts)),
-                      _mm_or_si128(_mm_cmpeq_epi8(next, seconds), anyAfter));
+    const __m128i atConfirm =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + confirmOffset));
+    const __m128i anchors = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(atConfirm, confirms)),
+        _mm_or_si128(_mm_cmpeq_epi8(next, seconds), anyAfter));
     const __m128i innerCrs =
         _mm_andnot_si128(_mm_cmpeq_epi8(next, lineFeeds), _mm_cmpeq_epi8(chunk, crs));
     const __m128i maybe =
@@ -207,22 +208,22 @@ struct Candidate {
 
 [[gnu::target("avx2")]] Candidate nextCandidateWide(const unsigned char* bytes, std::size_t size,
                                                     const Anchor& anchor, std::size_t at) {
-  const std::size_t lastOfAnchor = anchor.text.size() - 1;
+  const std::size_t confirmOffset = anchor.confirmOffset;
   const __m256i firsts = _mm256_set1_epi8(static_cast<char>(anchor.text.front()));
   const AfterFirst afterFirst = afterFirstOf(anchor);
   const __m256i seconds = _mm256_set1_epi8(afterFirst.second);
   const __m256i anyAfter = _mm256_set1_epi8(afterFirst.anyAfter);
-  const __m256i lasts = _mm256_set1_epi8(static_cast<char>(anchor.text.back()));
+  const __m256i confirms = _mm256_set1_epi8(anchor.confirm);
   const __m256i crs = _mm256_set1_epi8(static_cast<char>(kCr));
   const __m256i lineFeeds = _mm256_set1_epi8(static_cast<char>(kLf));
   const __m256i ctrlZs = _mm256_set1_epi8(static_cast<char>(kCtrlZ));
-  for (; at + 32 + std::max<std::size_t>(lastOfAnchor, 1) <= size; at += 32) {
+  for (; at + 32 + std::max<std::size_t>(confirmOffset, 1) <= size; at += 32) {
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
-    const __m256i atLast =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + lastOfAnchor));
+    const __m256i atConfirm =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + confirmOffset));
     const __m256i anchors = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpeq_epi8(chunk, firsts), _mm256_cmpeq_epi8(atLast, lasts)),
+        _mm256_and_si256(_mm256_cmpeq_epi8(chunk, firsts), _mm256_cmpeq_epi8(atConfirm, confirms)),
         _mm256_or_si256(_mm256_cmpeq_epi8(next, seconds), anyAfter));
     const __m256i innerCrs =
         _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lineFeeds), _mm256_cmpeq_epi8(chunk, crs));

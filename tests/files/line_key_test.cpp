@@ -44,6 +44,60 @@ TEST(LineKey, TellsWhatTheByteByByteComparisonTells) {
   EXPECT_GT(held, 500);  // the rounds must reach the texts that are held, not only the others
 }
 
+// The search wants the confirming byte at a fixed distance after the anchor's first: that
+// must hold in every line whose record holds the key, tabs anywhere included. Lines of letters,
+// blanks and tabs, for keys of two texts at random columns.
+TEST(LineKey, EveryLineHoldingTheKeyHasTheConfirmingByteInPlace) {
+  std::mt19937 random(9);
+  int held = 0;
+  int confirmedByAnotherText = 0;
+  for (int round = 0; round < 200000; ++round) {
+    const std::string first = randomText(random, 2) + "A";
+    const std::string second = "B" + randomText(random, 1);
+    const std::size_t firstColumn = std::uniform_int_distribution<std::size_t>(1, 12)(random);
+    const std::size_t secondColumn = std::uniform_int_distribution<std::size_t>(1, 24)(random);
+    const std::vector<ColumnText> key{{firstColumn, first}, {secondColumn, second}};
+    const Anchor anchor = anchorOf(key);
+    if (anchor.text.empty()) continue;
+
+    // A line as its record would be made, byte by byte, tabs to the next multiple of 8.
+    std::string line;
+    std::string record;
+    std::vector<std::size_t> byteOfColumn;
+    while (record.size() < 30) {
+      const int pick = std::uniform_int_distribution<int>(0, 9)(random);
+      const char c = pick == 0 ? '\t' : "AB "[pick % 3];
+      line += c;
+      const std::size_t width = c == '\t' ? (record.size() / 8 + 1) * 8 - record.size() : 1;
+      for (std::size_t i = 0; i < width; ++i) byteOfColumn.push_back(line.size() - 1);
+      record += c == '\t' ? std::string(width, ' ') : std::string(1, c);
+    }
+    // Half the time the key's texts are written over the record's columns, so that it holds.
+    if (round % 2 == 0) {
+      for (const ColumnText& part : key)
+        for (std::size_t i = 0; i < part.text.size(); ++i) {
+          const std::size_t column = part.column - 1 + i;
+          const std::size_t at = byteOfColumn[column];
+          if (line[at] != '\t') {
+            line[at] = part.text[i];
+            record[column] = part.text[i];
+          }
+        }
+    }
+    if (!holdsAll(record, key)) continue;
+    ++held;
+    // Past the anchor's own text, the confirming byte is another text's.
+    if (anchor.confirmOffset >= anchor.text.size()) ++confirmedByAnotherText;
+    const std::size_t anchorByte = byteOfColumn[anchor.column - 1];
+    ASSERT_LT(anchorByte + anchor.confirmOffset, line.size()) << "round " << round;
+    ASSERT_EQ(line[anchorByte + anchor.confirmOffset], anchor.confirm)
+        << "round " << round << ", line '" << line << "', anchor at " << anchor.column
+        << ", confirming at +" << anchor.confirmOffset;
+  }
+  EXPECT_GT(held, 10000);
+  EXPECT_GT(confirmedByAnotherText, 1000);
+}
+
 TEST(LineKey, AnchorIsTheLongestTextWithoutABlank) {
   static constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}, {1, "A LONGER"}};
   static constexpr LineKey key(kKey);

@@ -1,6 +1,7 @@
 // Lines for random captures that test reading up to a header: headers, lines that come near
 // being one (shifted, in small letters, after a tab, made or broken by a CR, cut by Ctrl-Z),
-// the chatter between tables, and lines for keys of one and two characters.
+// the chatter between tables, and lines for keys of one and two characters and for a key whose
+// texts a tab may stand between.
 #pragma once
 
 #include <string>
@@ -18,6 +19,8 @@ inline const std::vector<std::string>& nearMissLines() {
       "\t  CLOSE     OPEN",
       "  \t        CLOSE     OPEN",
       "          CLOSE     OPEN\tHIGH",
+      "          CLOSE\t    OPEN",  // a tab that takes one column: still a header
+      "          CLOSE\tOPEN",
       "xxxxxxxxxxxxxxxxxxxxxxxxx\r          CLOSE     OPEN",
       "xxxxxxxxxxxxxSE     OPEN\rxxxxxxxxxxCLO",  // a header that no run of its bytes spells
       "          CLOSE     OPEN\r          CLOSX",
@@ -39,6 +42,9 @@ inline const std::vector<std::string>& nearMissLines() {
       "xxAB L L",
       "\tAB L L",
       "AAB L LX",
+      " AB\tCD",  // a tab that takes five columns
+      " AB     CD",
+      " AB\t CD",
       std::string(90, 'L'),
       std::string(600, 'W'),
   };

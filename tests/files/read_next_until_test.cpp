@@ -48,15 +48,18 @@ class ReadNextUntil : public LineFileTest {
   }
 };
 
-// Keys whose searched text has one, two and five characters, the last the quote table's.
+// Keys whose searched text has one, two and five characters, the last the quote table's, and
+// one whose second text a tab of several columns may come before.
 constexpr ColumnText kOneCharacterKey[] = {{3, "X"}};
 constexpr ColumnText kTwoCharacterKey[] = {{2, "AB"}, {5, "L L"}};
+constexpr ColumnText kTabbedKey[] = {{2, "AB"}, {9, "CD"}};
 
 TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
   std::mt19937 random(7);
   for (int round = 0; round < 1500; ++round) {
-    const std::span<const ColumnText> keys[] = {kOneCharacterKey, kTwoCharacterKey, kKey};
-    const std::span<const ColumnText> key = keys[round % 3];
+    const std::span<const ColumnText> keys[] = {kOneCharacterKey, kTwoCharacterKey, kKey,
+                                                kTabbedKey};
+    const std::span<const ColumnText> key = keys[round % 4];
     const std::string bytes = randomCapture(random);
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_TRUE(dos.writeFile("FAST.PRN", bytes));
