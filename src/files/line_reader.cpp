@@ -35,16 +35,23 @@ struct LineScan {
   std::size_t firstTab;  // first tab before the LF, else at least `lf`
 };
 
+// The first CR or Ctrl-Z and the first tab noted so far, kept in registers while the bytes are
+// looked at.
+struct Noted {
+  std::size_t special;
+  std::size_t firstTab;
+};
+
 // Notes a control byte at `at`; true when it is the LF that ends the line.
-bool noteControl(unsigned char byte, std::size_t at, LineScan& scan) {
+bool noteControl(unsigned char byte, std::size_t at, Noted& noted) {
   if (byte == kLf) return true;
-  if ((byte == kCr || byte == kCtrlZ) && scan.special > at) scan.special = at;
-  if (byte == kTab && scan.firstTab > at) scan.firstTab = at;
+  if (byte == kCr || byte == kCtrlZ) noted.special = std::min(noted.special, at);
+  if (byte == kTab) noted.firstTab = std::min(noted.firstTab, at);
   return false;
 }
 
 LineScan scanLine(const unsigned char* bytes, std::size_t size) {
-  LineScan scan{size, size, size};
+  Noted noted{size, size};
   std::size_t i = 0;
 #if defined(__SSE2__)
   // LF, CR, tab and Ctrl-Z are all below 32: a chunk of text has none of those bytes at all,
@@ -57,20 +64,14 @@ LineScan scanLine(const unsigned char* bytes, std::size_t size) {
     while (controls != 0) {
       const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(controls));
       controls &= controls - 1;
-      if (noteControl(bytes[at], at, scan)) {
-        scan.lf = at;
-        return scan;  // what was noted lies before the LF
-      }
+      // What was noted lies before the LF.
+      if (noteControl(bytes[at], at, noted)) return {at, noted.special, noted.firstTab};
     }
   }
 #endif
-  for (; i < size; ++i) {
-    if (bytes[i] < 32 && noteControl(bytes[i], i, scan)) {
-      scan.lf = i;
-      break;
-    }
-  }
-  return scan;
+  for (; i < size; ++i)
+    if (bytes[i] < 32 && noteControl(bytes[i], i, noted)) return {i, noted.special, noted.firstTab};
+  return {size, noted.special, noted.firstTab};
 }
 
 // The usual line: its bytes all in view, ended by LF or CR LF, with no other CR and no Ctrl-Z.
