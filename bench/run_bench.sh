@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Converts a generated capture headless and compares the time with `wc -l` and with the awk
-# baseline on the same file, best of five runs each; then compares peak memory for a small and
-# a large capture.
+# baseline on the same file, best of nine runs each (on a shared machine a busy moment only adds
+# time); then compares peak memory for a small and a large capture.
 #   bench/run_bench.sh [BUILD_DIR] [MEGABYTES] [LARGE_MEGABYTES]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -11,9 +11,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-best_of_five() {  # prints the best wall time in seconds of the command
+runs=9
+
+best_of_runs() {  # prints the best wall time in seconds of the command
   local best=""
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1 </dev/null || true
@@ -36,9 +38,9 @@ mkdir -p "$work/main"
 size=$(stat -c %s "$work/main/DJNR.PRN")
 cat "$work/main/DJNR.PRN" >/dev/null  # warm the page cache
 
-wc_time=$(best_of_five wc -l "$work/main/DJNR.PRN")
-awk_time=$(best_of_five mawk -f "$here/baseline.awk" "$work/main/DJNR.PRN")
-program_time=$(best_of_five convert_in "$work/main")
+wc_time=$(best_of_runs wc -l "$work/main/DJNR.PRN")
+awk_time=$(best_of_runs mawk -f "$here/baseline.awk" "$work/main/DJNR.PRN")
+program_time=$(best_of_runs convert_in "$work/main")
 lines=$(wc -l <"$work/main/D")
 
 mkdir -p "$work/small" "$work/large"
