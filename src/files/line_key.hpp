@@ -31,9 +31,10 @@ struct Anchor {
 };
 
 // Whether a text of the key at `column` stands, in every line whose record holds the key,
-// exactly `column - anchorColumn` bytes after the anchor's first: so when each column between
-// the anchor's end and `column` takes one byte. Only a tab takes more than one column; a tab
-// that would take several and still leave `column` within reach could stand between them.
+// exactly `column - anchorColumn` bytes after the anchor's first byte. It does when every
+// column between the anchor's end and `column` must take one byte of its own. Only a tab can
+// take more: it leads to the next multiple of 8, and one that would pass over columns yet land
+// at or before `column` could stand between them.
 constexpr bool atFixedDistance(std::size_t anchorColumn, std::size_t anchorLength,
                                std::size_t column) {
   if (column < anchorColumn + anchorLength) return false;
