@@ -77,24 +77,22 @@ constexpr std::uint64_t packed(std::string_view text) {
   return word;
 }
 
-// Each number below 1000 written out as the whole part of a price and as its thousandths.
-struct ThreeDigits {
-  std::uint64_t whole = 0;     // packed, without leading zeros, but a single 0 stays
-  std::uint32_t fraction = 0;  // packed ".", then the three digits without their trailing zeros
-  std::uint8_t wholeLength = 0;
-  std::uint8_t fractionLength = 0;
-};
-
-constexpr std::array<ThreeDigits, 1000> kThreeDigits = [] {
-  std::array<ThreeDigits, 1000> table{};
+// Each number below 1000 written out in one word: as the whole part of a price in bytes 0 to 2
+// (no leading zeros, but a single 0 stays; blanks after it) with its length in byte 3, and as
+// thousandths in bytes 4 to 6 (the three digits, their trailing zeros blanks) with the length
+// of "." and them in byte 7. Eight bytes an entry keep the table (8 KB) in the first-level
+// cache beside the capture's bytes, which stream through it.
+constexpr std::array<std::uint64_t, 1000> kThreeDigits = [] {
+  std::array<std::uint64_t, 1000> table{};
   for (unsigned n = 0; n < 1000; ++n) {
-    const char text[] = {'.', static_cast<char>('0' + n / 100),
-                         static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-    ThreeDigits& entry = table[n];
-    entry.wholeLength = static_cast<std::uint8_t>(n >= 100 ? 3 : n >= 10 ? 2 : 1);
-    entry.whole = packed({text + 4 - entry.wholeLength, entry.wholeLength});
-    entry.fractionLength = static_cast<std::uint8_t>(n % 10 != 0 ? 4 : n % 100 != 0 ? 3 : 2);
-    entry.fraction = static_cast<std::uint32_t>(packed({text, entry.fractionLength}));
+    const char digits[] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                           static_cast<char>('0' + n % 10)};
+    const std::size_t wholeLength = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    const std::size_t fractionDigits = n % 10 != 0 ? 3 : n % 100 != 0 ? 2 : 1;
+    const std::uint64_t whole = packed({digits + 3 - wholeLength, wholeLength}) & 0xFFFFFF;
+    const std::uint64_t fraction = packed({digits, fractionDigits}) & 0xFFFFFF;
+    table[n] = whole | std::uint64_t{wholeLength} << 24 | fraction << 32 |
+               std::uint64_t{fractionDigits + 1} << 56;
   }
   return table;
 }();
@@ -105,8 +103,9 @@ constexpr std::array<ThreeDigits, 1000> kThreeDigits = [] {
 std::uint64_t wholeText(std::uint32_t whole, std::size_t& length) {
   static_assert(Price::kModulus / Price::kScale <= 100'000'000, "at most eight digits");
   if (whole < 1000) {
-    length = kThreeDigits[whole].wholeLength;
-    return kThreeDigits[whole].whole;
+    const std::uint64_t entry = kThreeDigits[whole];
+    length = static_cast<std::size_t>(entry >> 24 & 0xFF);
+    return (entry & 0xFFFFFF) | (kEightBlanks & ~std::uint64_t{0xFFFFFF});
   }
   const std::uint64_t digits = eightDigitValues(whole);
   const int leadingZeros = std::countr_zero(digits) / 8;  // not 0: at least one digit is not 0
@@ -118,8 +117,9 @@ std::uint64_t wholeText(std::uint32_t whole, std::size_t& length) {
 // The thousandths of a price (1 to 999) as "." and three digits in the lowest bytes of a word,
 // their trailing zeros blanks; gives the length without them through `length`.
 std::uint32_t fractionText(std::uint32_t thousandths, std::size_t& length) {
-  length = kThreeDigits[thousandths].fractionLength;
-  return kThreeDigits[thousandths].fraction;
+  const std::uint64_t entry = kThreeDigits[thousandths];
+  length = static_cast<std::size_t>(entry >> 56);
+  return static_cast<std::uint32_t>('.' | (entry >> 32 & 0xFFFFFF) << 8);
 }
 
 // The ticker columns in bytes 1 to 6 of a word whose lowest byte is a double quote, blanks
