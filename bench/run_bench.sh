@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Converts a generated capture headless and compares the time with `wc -l` and with the awk
-# baseline on the same file, best of nine runs each (on a shared machine a busy moment only adds
-# time); then compares peak memory for a small and a large capture.
+# baseline on the same file: the best time of each, over at least nine runs and at least five
+# seconds of runs (on a shared machine a busy moment only adds time, and five seconds outlast
+# one); then compares peak memory for a small and a large capture.
 #   bench/run_bench.sh [BUILD_DIR] [MEGABYTES] [LARGE_MEGABYTES]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -12,15 +13,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 runs=9
+seconds=5
 
 best_of_runs() {  # prints the best wall time in seconds of the command
-  local best=""
-  for _ in $(seq "$runs"); do
+  local best="" count=0 begun
+  begun=$(date +%s.%N)
+  while [ "$count" -lt "$runs" ] ||
+        awk -v begun="$begun" -v now="$(date +%s.%N)" -v seconds="$seconds" \
+          'BEGIN { exit !(now - begun < seconds) }'; do
     local start end
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1 </dev/null || true
     end=$(date +%s.%N)
     best=$(echo "$start $end ${best:-}" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
+    count=$((count + 1))
   done
   echo "$best"
 }
