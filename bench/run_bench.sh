@@ -31,8 +31,9 @@ best_of_runs() {  # prints the best wall time in seconds of the command
   echo "$best"
 }
 
-convert_in() {  # runs the program headless in folder $1
-  (cd "$1" && "$build/quotewell" </dev/null >/dev/null 2>&1) || true
+convert_in() {  # runs the program headless in folder $1; the subshell becomes the program, as
+  # the other commands are a process of their own and nothing more
+  (cd "$1" && exec "$build/quotewell" </dev/null >/dev/null 2>&1) || true
 }
 
 peak_rss_kib() {  # peak resident memory of the program converting in folder $1
