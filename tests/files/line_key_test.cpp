@@ -98,10 +98,13 @@ TEST(LineKey, EveryLineHoldingTheKeyHasTheConfirmingByteInPlace) {
   EXPECT_GT(confirmedByAnotherText, 1000);
 }
 
-TEST(LineKey, AnchorIsTheLongestTextWithoutABlank) {
+TEST(LineKey, AnchorIsTheLongestTextWithoutABlankConfirmedByTheNextTitle) {
   static constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}, {1, "A LONGER"}};
   static constexpr LineKey key(kKey);
   static_assert(key.anchor.text == "CLOSE" && key.anchor.column == 11);
+  // "OPEN" stands 10 bytes after "CLOSE" in every header: a tab between them can take one column
+  // only, or "OPEN" would not be at its column.
+  static_assert(key.anchor.confirm == 'O' && key.anchor.confirmOffset == 10);
   EXPECT_FALSE(key.heldBy("          CLOSE     OPEN"));  // "A LONGER" is missing
   EXPECT_TRUE(key.heldBy("A LONGER  CLOSE     OPEN      "));
 }
