@@ -14,15 +14,39 @@
 
 namespace files {
 
+// The bytes of a text of at most eight characters as a word loaded from memory holds them, in
+// `word`, and the bytes that the text takes, all ones, in `mask`.
+struct TextWord {
+  std::uint64_t word = 0;
+  std::uint64_t mask = 0;
+};
+
+constexpr TextWord textWordOf(std::string_view text) {
+  TextWord bytes;
+  for (std::size_t i = 0; i < text.size() && i < sizeof bytes.word; ++i) {
+    const std::size_t shift =
+        8 * (std::endian::native == std::endian::little ? i : sizeof bytes.word - 1 - i);
+    bytes.word |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+    bytes.mask |= std::uint64_t{0xFF} << shift;
+  }
+  return bytes;
+}
+
+// Whether the eight bytes at `at` hold the text of `bytes`.
+inline bool holdsTextWord(const void* at, const TextWord& bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return ((word ^ bytes.word) & bytes.mask) == 0;
+}
+
 // What the bytes are searched for: the longest text of a key that holds no blank, at its
 // column. Every line whose record holds the key holds that text, and lines without it can
 // go unread.
 struct Anchor {
-  std::string_view text;  // empty when every text of the key has a blank
-  std::size_t column;     // counted from 1
-  // The text as the bytes of a word, when it fits in one: compared in one step.
-  std::uint64_t word = 0;
-  std::uint64_t wordMask = 0;
+  std::string_view text;   // empty when every text of the key has a blank
+  std::size_t column = 0;  // counted from 1
+  // The text as the bytes of a word, when it fits in one (else no mask): compared in one step.
+  TextWord bytes;
   // A byte that the search wants `confirmOffset` bytes after the anchor's first, besides its
   // first two: the first character of another text of the key that every line holding the
   // key has at that distance, or else the anchor's last character.
@@ -45,41 +69,15 @@ constexpr bool atFixedDistance(std::size_t anchorColumn, std::size_t anchorLengt
   return true;
 }
 
-// The bytes of a text of at most eight characters as a word loaded from memory holds them, in
-// `word`, and the bytes that the text takes, all ones, in `mask`.
-struct TextWord {
-  std::uint64_t word = 0;
-  std::uint64_t mask = 0;
-};
-
-constexpr TextWord textWordOf(std::string_view text) {
-  TextWord bytes;
-  for (std::size_t i = 0; i < text.size() && i < sizeof bytes.word; ++i) {
-    const std::size_t shift =
-        8 * (std::endian::native == std::endian::little ? i : sizeof bytes.word - 1 - i);
-    bytes.word |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
-    bytes.mask |= std::uint64_t{0xFF} << shift;
-  }
-  return bytes;
-}
-
-// Whether the eight bytes at `at` hold the text of `bytes`.
-inline bool holdsTextWord(const char* at, const TextWord& bytes) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return ((word ^ bytes.word) & bytes.mask) == 0;
-}
-
 constexpr Anchor anchorOf(std::span<const ColumnText> key) {
-  Anchor anchor{{}, 0};
-  for (const ColumnText& part : key)
-    if (part.text.find(' ') == std::string_view::npos && part.text.size() > anchor.text.size())
-      anchor = {part.text, part.column};
-  if (anchor.text.size() <= sizeof anchor.word) {
-    const TextWord bytes = textWordOf(anchor.text);
-    anchor.word = bytes.word;
-    anchor.wordMask = bytes.mask;
+  Anchor anchor{};
+  for (const ColumnText& part : key) {
+    if (part.text.find(' ') == std::string_view::npos && part.text.size() > anchor.text.size()) {
+      anchor.text = part.text;
+      anchor.column = part.column;
+    }
   }
+  if (anchor.text.size() <= sizeof anchor.bytes.word) anchor.bytes = textWordOf(anchor.text);
   if (anchor.text.empty()) return anchor;
   anchor.confirmOffset = anchor.text.size() - 1;
   anchor.confirm = anchor.text.back();

@@ -32,11 +32,8 @@ bool holdsAnchorText(const unsigned char* bytes, std::size_t size, std::size_t a
                      const Anchor& anchor) {
   const std::string_view text = anchor.text;
   if (at + text.size() > size) return false;
-  if (anchor.wordMask != 0 && at + sizeof anchor.word <= size) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + at, sizeof word);
-    return ((word ^ anchor.word) & anchor.wordMask) == 0;
-  }
+  if (anchor.bytes.mask != 0 && at + sizeof anchor.bytes.word <= size)
+    return holdsTextWord(bytes + at, anchor.bytes);
   return std::memcmp(bytes + at, text.data(), text.size()) == 0;
 }
 

@@ -31,12 +31,8 @@ unsigned nonBlankBits(const char* at) {
 std::size_t lengthByPieces(std::span<const char> record) {
   std::size_t length = record.size();
 #if defined(__SSE2__)
-  const __m128i blanks = _mm_set1_epi8(' ');
   while (length >= 16) {
-    const __m128i piece =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(record.data() + length - 16));
-    const auto nonBlanks =
-        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, blanks))) & 0xFFFFu;
+    const unsigned nonBlanks = nonBlankBits(record.data() + length - 16);
     if (nonBlanks != 0) return length - 16 + static_cast<std::size_t>(std::bit_width(nonBlanks));
     length -= 16;
   }
