@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -123,10 +124,15 @@ HostDos::HostDos(HostDosOptions options)
       pool_(options.poolBytes),
       handles_(kHandleCount) {
   if (hostCwd_.empty()) {
-    std::vector<char> buffer(4096);
+    // No current folder (removed, or its path too long for the host) leaves hostCwd_ empty:
+    // relative names then resolve to nothing, never to a guess such as the root.
+    std::vector<char> buffer(PATH_MAX + 1);
     ++systemCalls_;
-    if (::getcwd(buffer.data(), buffer.size())) hostCwd_ = buffer.data();
-    if (hostCwd_.empty()) hostCwd_ = "/";
+    if (::getcwd(buffer.data(), buffer.size())) {
+      hostCwd_ = buffer.data();
+    } else {
+      currentDirectoryError_ = errno;
+    }
   }
   while (hostCwd_.size() > 1 && hostCwd_.back() == '/') hostCwd_.pop_back();
 
@@ -197,6 +203,16 @@ ResolvedName HostDos::resolve(std::string_view name) {
         ::closedir(dir);
         return names;
       }};
+  if (hostCwd_.empty()) {
+    // Without a current folder only a name from the root means anything.
+    std::string_view rest = name;
+    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
+    if (rest.empty() || (rest.front() != '\\' && rest.front() != '/')) {
+      ResolvedName unknown;
+      unknown.error = kPathNotFound;
+      return unknown;
+    }
+  }
   return resolveDosName(name, hostCwd_, lookup);
 }
 

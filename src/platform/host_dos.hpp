@@ -95,6 +95,9 @@ class HostDos : public Dos {
   // The real system calls made so far (opens, reads, writes, stats, directory listings, ...).
   std::uint64_t systemCalls() const { return systemCalls_; }
   const std::string& hostCurrentDirectory() const { return hostCwd_; }
+  // 0 when the process's current folder is known; otherwise the errno of the failed getcwd,
+  // and no relative name can be opened.
+  int currentDirectoryError() const { return currentDirectoryError_; }
   // The host path a DOS name maps to (no device); nullopt when it cannot be resolved.
   std::optional<std::string> hostPath(std::string_view name);
 
@@ -143,6 +146,7 @@ class HostDos : public Dos {
   void succeed() { lastError_ = extendedError_ = kNoError; }
 
   std::string hostCwd_;
+  int currentDirectoryError_ = 0;
   std::vector<std::string> arguments_;
   MemoryPool pool_;
   std::vector<std::unique_ptr<OpenFile>> handles_;

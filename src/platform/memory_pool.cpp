@@ -66,7 +66,14 @@ MemoryPool::MemoryPool(std::size_t bytes) : impl_(std::make_unique<Impl>()) {
   impl_->arena = bytes / kAlign * kAlign;
   if (impl_->arena < kMinBlock) impl_->arena = 0;
   if (impl_->arena == 0) return;
-  impl_->base = static_cast<std::byte*>(::operator new (impl_->arena, std::align_val_t{kAlign}));
+  // A host that cannot give the pool leaves it empty: the start-up check then refuses the run
+  // for want of memory, as DOS would, rather than the process dying of an exception.
+  impl_->base = static_cast<std::byte*>(
+      ::operator new (impl_->arena, std::align_val_t{kAlign}, std::nothrow));
+  if (impl_->base == nullptr) {
+    impl_->arena = 0;
+    return;
+  }
   Header* first = impl_->at(0);
   *first = Header{impl_->arena, 0, false};
 }
