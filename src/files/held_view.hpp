@@ -39,7 +39,7 @@ class HeldView {
   // nothing when DOS refuses the read.
   std::optional<std::span<const std::byte>> from(std::uint64_t position) {
     if (const auto held = heldFrom(position); !held.empty()) return held;
-    const auto view = dos_.readAt(handle_, static_cast<std::uint32_t>(position), kReadAhead);
+    const auto view = dos_.readAt(handle_, position, kReadAhead);
     if (view) {
       bytes_ = *view;
       start_ = position;

@@ -28,8 +28,8 @@ class LineFile {
 
   bool isOpen() const { return open_; }
   bool isPositioned() const { return positioned_; }
-  std::uint32_t readBase() const { return readBase_; }
-  std::uint32_t lastLength() const { return lastLength_; }
+  std::uint64_t readBase() const { return readBase_; }
+  std::uint64_t lastLength() const { return lastLength_; }
   std::span<char> record() const { return record_; }
 
  private:
@@ -74,8 +74,8 @@ class LineFile {
   bool positioned_ = false;
   bool readSincePositioning_ = false;
   bool atEnd_ = true;
-  std::uint32_t readBase_ = 0;
-  std::uint32_t lastLength_ = 0;
+  std::uint64_t readBase_ = 0;
+  std::uint64_t lastLength_ = 0;
   HeldView held_;  // what DOS last showed of the file, for the next read
   // The free memory changes only with the blocks: it is looked at again only after they have.
   const std::uint64_t& memoryChanges_;

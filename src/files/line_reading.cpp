@@ -32,14 +32,14 @@ void LineFile::readNext(std::uint64_t owedFrom) {
     fail(kRecordNotAvailable);
     return;
   }
-  const std::uint32_t start = readSincePositioning_ ? readBase_ + lastLength_ : readBase_;
+  const std::uint64_t start = readSincePositioning_ ? readBase_ + lastLength_ : readBase_;
   readSincePositioning_ = true;
 
   const std::size_t width = haltWithoutWorkBuffer();
   const LineRead line = readLine(held_, start, width, record_, owedFrom);
 
   if (line.found) {
-    lastLength_ = static_cast<std::uint32_t>(line.consumed);
+    lastLength_ = line.consumed;
   } else {
     // A refused read ends the data too, so that a failing device cannot keep the scan going.
     fail(line.refused ? dos().lastError() : kEndOfFile);
@@ -61,7 +61,7 @@ bool readNextUntil(LineFile& file, const LineKey& key) {
         // As the last of those reads leaves it, but for the record, which the read below
         // replaces; it still owes that line's text for a read that would leave it alone.
         file.clearError();
-        file.readBase_ = static_cast<std::uint32_t>(skipped.end);
+        file.readBase_ = skipped.end;
         file.lastLength_ = 0;
         file.atEnd_ = false;
         owedFrom = from;

@@ -215,7 +215,7 @@ bool HelpFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) {
   return true;
 }
 
-std::optional<std::uint32_t> HelpFile::fileSize() {
+std::optional<std::uint64_t> HelpFile::fileSize() {
   return dos_.seek(*handle_, 0, platform::SeekFrom::End);
 }
 

@@ -69,13 +69,13 @@ class HelpFile {
   std::optional<std::size_t> lookUp(std::string_view topic) const;
   std::byte* entry(std::size_t index) const;
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> into);
-  std::optional<std::uint32_t> fileSize();
+  std::optional<std::uint64_t> fileSize();
 
   platform::Dos& dos_;
   std::string name_;
   bool openedBefore_ = false;
   std::optional<platform::Handle> handle_;
-  std::uint32_t size_ = 0;
+  std::uint64_t size_ = 0;
   FileFormat format_ = FileFormat::Second;
   std::byte* index_ = nullptr;  // entryCount_ entries of kEntryBytes, from the pool
   std::size_t entryCount_ = 0;

@@ -96,7 +96,7 @@ class Dos {
   virtual std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) = 0;
   // A write of zero bytes cuts the file at the file pointer. Gives the count DOS took.
   virtual std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
-  virtual std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) = 0;
+  virtual std::optional<std::uint64_t> seek(Handle handle, std::int64_t offset, SeekFrom from) = 0;
   // A line added at the end of a file: a seek to the end, then a write of `text` unless it is
   // empty, then a write of `lineEnd`, which is tried whatever became of the text. A layer may
   // do the three in one step where that ends exactly as they would.
@@ -109,7 +109,7 @@ class Dos {
   // holds no more at that place. The bytes stay valid, and show the file as this process
   // left it, for as long as viewChanges() gives the same count. (What another program writes
   // is seen when the layer next reads from the host, as with any DOS buffer.)
-  virtual std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
+  virtual std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint64_t position,
                                                            std::size_t wanted) = 0;
   // Changes whenever a view that readAt gave may have gone stale or away: the layer read other
   // bytes into its buffers, the viewed file was written, a handle was closed. A reader that

@@ -40,6 +40,7 @@ DosFault faultOf(int hostErrno, HostCall call) {
       return critical(writing ? 12 : 4);
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the size limit the host sets (ulimit -f): as full as a disk can be
       if (call == HostCall::Write) return {kNoError, false, 0, true};
       return {kAccessDenied};
     default:

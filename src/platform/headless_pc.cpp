@@ -12,7 +12,12 @@ std::uint32_t ticksBetween(std::chrono::steady_clock::time_point from,
 
 HeadlessPc::HeadlessPc() : Pc(false), start_(std::chrono::steady_clock::now()) {
   host::installSignalHandlers();
+  host::setInterruptEndsRun(true);
   video_.fill(Cell{' ', 0x07});
+}
+
+HeadlessPc::~HeadlessPc() {
+  host::setInterruptEndsRun(false);
 }
 
 void HeadlessPc::setVideoMode(std::uint8_t mode) {

@@ -1,5 +1,6 @@
 // The PC when the program runs without a terminal (in a script, with input or output
 // redirected): video memory that nothing shows, no keyboard, a real clock. Waits end at once.
+// With no stop window to ask, SIGINT ends the run (status 130) as SIGTERM does.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,9 @@ namespace platform {
 class HeadlessPc : public Pc {
  public:
   HeadlessPc();
+  HeadlessPc(const HeadlessPc&) = delete;
+  HeadlessPc& operator=(const HeadlessPc&) = delete;
+  ~HeadlessPc() override;
 
   Adapter adapter() const override { return Adapter::Colour; }
   std::uint8_t videoMode() const override { return mode_; }

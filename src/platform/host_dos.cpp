@@ -21,6 +21,7 @@
 #include "platform/dos_names.hpp"
 #include "platform/host_signals.hpp"
 #include "platform/process_end.hpp"
+#include "platform/wait_hooks.hpp"
 #include "platform/write_buffer.hpp"
 
 namespace platform {
@@ -29,46 +30,93 @@ namespace {
 // Devices that are not host files get identities no host file can have.
 constexpr std::uint64_t kDeviceIdentity = ~std::uint64_t{0};
 constexpr int kAbortStatus = 255;
-constexpr std::uint64_t kLargestPosition = 0xFFFFFFFFu;
+// Positions are 64-bit: a capture may be far larger than DOS's 4 GiB.
+constexpr std::uint64_t kLargestPosition = INT64_MAX;
 
 FileIdentity identityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// SIGPIPE is ignored while a HostDos exists, so that a write to a closed pipe fails with
-// EPIPE (a DOS error) instead of killing the process. A handler installed by someone else
-// is left alone: it already keeps the process alive through the write.
+// SIGPIPE and SIGXFSZ are ignored while a HostDos exists, so that a write to a closed pipe
+// fails with EPIPE and a write past the file size limit (ulimit -f) with EFBIG, which are DOS
+// errors, instead of the signal killing the process in the middle of a line. A handler
+// installed by someone else is left alone: it already keeps the process alive through the
+// write.
 int liveHostDos = 0;
-bool pipeIgnored = false;
+struct IgnoredSignal {
+  int signo;
+  bool ignoredByUs;
+};
+std::array<IgnoredSignal, 2> ignoredSignals{{{SIGPIPE, false}, {SIGXFSZ, false}}};
 
-void ignorePipeSignal() {
-  struct sigaction current {};
-  if (::sigaction(SIGPIPE, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  pipeIgnored = ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+void ignoreWriteSignals() {
+  for (IgnoredSignal& s : ignoredSignals) {
+    struct sigaction current {};
+    if (::sigaction(s.signo, nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    s.ignoredByUs = ::sigaction(s.signo, &ignore, nullptr) == 0;
+  }
 }
 
-void restorePipeSignal() {
-  if (!pipeIgnored) return;
-  pipeIgnored = false;
-  struct sigaction current {};
-  if (::sigaction(SIGPIPE, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_IGN) return;
-  struct sigaction original {};
-  original.sa_handler = SIG_DFL;
-  sigemptyset(&original.sa_mask);
-  ::sigaction(SIGPIPE, &original, nullptr);
+void restoreWriteSignals() {
+  for (IgnoredSignal& s : ignoredSignals) {
+    if (!s.ignoredByUs) continue;
+    s.ignoredByUs = false;
+    struct sigaction current {};
+    if (::sigaction(s.signo, nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_IGN) continue;
+    struct sigaction original {};
+    original.sa_handler = SIG_DFL;
+    sigemptyset(&original.sa_mask);
+    ::sigaction(s.signo, &original, nullptr);
+  }
+}
+
+// Waits until `descriptor` is ready for `events`, or a signal comes; a signal that ends the
+// run ends it here. The wake-up pipe makes a signal that came just before the poll end it at
+// once; without that pipe the wait looks again every 100 ms.
+void waitUntilReady(int descriptor, short events) {
+  const int wakeup = host::wakeupDescriptor();
+  std::array<pollfd, 2> ready{{{descriptor, events, 0}, {wakeup, POLLIN, 0}}};
+  const nfds_t count = wakeup >= 0 ? 2 : 1;
+  if (::poll(ready.data(), count, wakeup >= 0 ? -1 : 100) > 0 && count == 2 &&
+      ready[1].revents != 0)
+    host::drainWakeups();
+  host::endIfSignalled();
+}
+
+// Whether a read of `descriptor` would not wait: bytes, the end, or an error are there.
+bool readableNow(int descriptor) {
+  pollfd ready{descriptor, POLLIN, 0};
+  return ::poll(&ready, 1, 0) > 0;
+}
+
+// A short wait for something that poll cannot watch for (a reader opening a FIFO); a signal
+// that ends the run ends it here.
+void pauseBriefly() {
+  pollfd wake{host::wakeupDescriptor(), POLLIN, 0};
+  if (::poll(&wake, wake.fd >= 0 ? 1 : 0, 50) > 0) host::drainWakeups();
+  host::endIfSignalled();
+}
+
+// Where the last whole line of `bytes` ends: just after its last LF, 0 when it has none.
+std::size_t wholeLinesIn(const std::byte* bytes, std::size_t count) {
+  for (std::size_t i = count; i > 0; --i) {
+    if (bytes[i - 1] == std::byte{'\n'}) return i;
+  }
+  return 0;
 }
 
 }  // namespace
 
 struct HostDos::Flushed {
   std::size_t written = 0;
-  bool failed = false;      // the last error says why
-  bool shortWrite = false;  // the disk is full
+  std::uint64_t landed = 0;  // where the first byte went: the file's real end for an append
+  bool failed = false;       // the last error says why
+  bool shortWrite = false;   // the disk is full
 };
 
 struct HostDos::OpenFile {
@@ -79,7 +127,6 @@ struct HostDos::OpenFile {
   int outFd = -1;  // where writes go; the same descriptor as inFd for a plain file
   bool ownsFds = true;
   bool openOutLater = false;    // a FIFO opened read-write: its write end is opened on demand
-  bool waitForWriter = false;   // a FIFO read end opened without waiting for a writer
   bool writeProtected = false;  // opened for writing on a read-only file system
   std::string hostPath;
   FileIdentity id;
@@ -99,6 +146,13 @@ struct HostDos::OpenFile {
   WriteBuffer pending;
   std::uint64_t pendingStart = 0;
   std::int64_t pendingSince = 0;  // milliseconds of the coarse monotonic clock
+  // The buffered bytes were written at the file's end: they go to its real end (O_APPEND),
+  // wherever another program sharing the file has moved it since.
+  bool pendingAppends = false;
+  bool appendMode = false;  // O_APPEND is set on outFd
+  // A write came short (a full disk, the file size limit): the file holds whole lines up to
+  // there, and no later write is taken, so that no line can follow a lost one.
+  bool full = false;
   // The file's size, buffered bytes included, shared by every handle of the file; empty when
   // the host must be asked.
   std::shared_ptr<std::optional<std::uint64_t>> size;
@@ -150,14 +204,16 @@ HostDos::HostDos(HostDosOptions options)
     if (::fstat(fd, &st) == 0) file->id = identityOf(st);
     handles_[static_cast<std::size_t>(fd)] = std::move(file);
   }
-  if (liveHostDos++ == 0) ignorePipeSignal();
+  if (liveHostDos++ == 0) ignoreWriteSignals();
   endHandlerId_ = addEndHandler([this] { closeAll(); });
+  waitHookId_ = addBeforeWait([this] { flushWaitingLines(true); });
 }
 
 HostDos::~HostDos() {
   removeEndHandler(endHandlerId_);
+  removeBeforeWait(waitHookId_);
   closeAll();
-  if (--liveHostDos == 0) restorePipeSignal();
+  if (--liveHostDos == 0) restoreWriteSignals();
 }
 
 void HostDos::closeFds(OpenFile& file) {
@@ -170,7 +226,7 @@ void HostDos::closeAll() {
   // At the end of the process nobody is left to answer a critical error: a failed write is
   // given up quietly.
   for (auto& slot : handles_) {
-    if (slot && slot->kind == OpenFile::Kind::File) flush(*slot, false);
+    if (slot && slot->kind == OpenFile::Kind::File) flush(*slot, false, FlushPart::All);
   }
   for (auto& slot : handles_) {
     if (!slot) continue;
@@ -183,7 +239,7 @@ void HostDos::closeAll() {
 
 void HostDos::flushAll() {
   for (auto& slot : handles_) {
-    if (slot && slot->kind == OpenFile::Kind::File) flushDeferred(*slot, true);
+    if (slot && slot->kind == OpenFile::Kind::File) flushDeferred(*slot, true, FlushPart::All);
   }
 }
 
@@ -239,7 +295,11 @@ HostDos::Answer HostDos::deviceFault(const CriticalError& error) {
 }
 
 HostDos::AfterFault HostDos::afterFault(int err, HostCall call, bool writing) {
-  if (err == EINTR) return AfterFault::Again;
+  if (err == EINTR) {
+    // A signal cut the call short: one that ends the run ends it here; any other, try again.
+    host::endIfSignalled();
+    return AfterFault::Again;
+  }
   const DosFault fault = faultOf(err, call);
   if (!fault.critical) {
     fail(fault.error);
@@ -375,7 +435,9 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     // the reader would never see the end of the stream.
     flags |= O_RDONLY | O_NONBLOCK;
     file->openOutLater = access == Access::ReadWrite || creating;
-    file->waitForWriter = true;
+  } else if (fifo) {
+    // Waiting for a reader is a loop of short waits that a signal can end (see below).
+    flags |= O_WRONLY | O_NONBLOCK;
   } else if (creating) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
   } else {
@@ -390,7 +452,14 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     fd = ::open(path->c_str(), flags, 0666);
     if (fd >= 0) break;
     const int err = errno;
-    if (err == EINTR) continue;
+    if (err == EINTR) {
+      host::endIfSignalled();
+      continue;
+    }
+    if (err == ENXIO && fifo) {
+      pauseBriefly();  // no reader yet
+      continue;
+    }
     if (err == EROFS && !creating) {
       // As on a write-protected diskette, the open succeeds and the first write finds out.
       ++systemCalls_;
@@ -410,10 +479,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     fail(fault.error == kFileNotFound && creating ? kPathNotFound : fault.error);
     return std::nullopt;
   }
-  if (fifo && (flags & O_NONBLOCK)) {
-    ++systemCalls_;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  }
+  // A FIFO stays non-blocking: every wait on it is a poll that a signal can end.
 
   ++systemCalls_;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -454,6 +520,10 @@ void HostDos::changed(const FileIdentity& id) {
 }
 
 bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
+  // Reading a large file takes a while without a wait: a signal that ends the run is acted on
+  // here, and lines written a while ago reach their files.
+  host::endIfSignalled();
+  if (!buffered_.empty()) flushWaitingLines(false);
   viewsChanged();
   file.block.resize(kCacheBlock);
   file.blockValid = false;
@@ -510,7 +580,7 @@ std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::by
   return static_cast<std::uint32_t>(done);
 }
 
-std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::uint32_t position,
+std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::uint64_t position,
                                                           std::size_t wanted) {
   succeed();
   OpenFile* file = fileOf(handle);
@@ -551,25 +621,6 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
   return view;
 }
 
-namespace {
-
-// Waits until the stream has bytes (or its end) to read, acting on a signal that ends the run
-// if one comes first; false when the wait was cut short otherwise (a Ctrl-Break, a resize),
-// to be taken up again.
-bool waitForStreamOrEndSignal(int descriptor) {
-  const int wakeup = host::wakeupDescriptor();
-  if (wakeup < 0) return true;  // no signal handlers: the read itself waits
-  std::array<pollfd, 2> ready{{{descriptor, POLLIN, 0}, {wakeup, POLLIN, 0}}};
-  if (::poll(ready.data(), ready.size(), -1) < 0) return errno != EINTR;
-  if (ready[1].revents != 0) {
-    host::drainWakeups();
-    host::endIfSignalled();
-  }
-  return ready[0].revents != 0;
-}
-
-}  // namespace
-
 std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::byte> into) {
   std::size_t done = 0;
   while (done < into.size()) {
@@ -588,20 +639,22 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
     }
     // Give what the stream has handed over so far rather than wait for more.
     if (file.streamEnded || (done > 0 && file.position == end)) break;
-    if (file.waitForWriter) {
-      // Until a writer has come and gone, the end of the stream is not yet known: poll waits
-      // for data or for the last writer to leave, where a read would report the end at once.
-      pollfd ready{file.inFd, POLLIN, 0};
+    // A stream may keep the program waiting for its bytes as long as it likes. The lines
+    // written so far reach their files first, and the wait gives way to a signal that ends
+    // the run. (Until a FIFO's first writer has come and gone, poll waits, where a read
+    // would report the end at once.)
+    ++systemCalls_;
+    if (!readableNow(file.inFd)) {
+      runBeforeWait();
       ++systemCalls_;
-      if (::poll(&ready, 1, -1) < 0 && errno == EINTR) continue;
+      waitUntilReady(file.inFd, POLLIN);
+      continue;
     }
-    // A stream may keep the program waiting for its bytes as long as it likes: the wait gives
-    // way to a signal that ends the run.
-    if (!waitForStreamOrEndSignal(file.inFd)) continue;
     std::byte chunk[16 * 1024];
     ++systemCalls_;
     const ssize_t n = ::read(file.inFd, chunk, sizeof chunk);
     if (n < 0) {
+      if (errno == EAGAIN) continue;  // a non-blocking descriptor with nothing yet: wait above
       const AfterFault next = afterFault(errno, HostCall::Read, false);
       if (next == AfterFault::Again) continue;
       if (next == AfterFault::GiveUp) return std::nullopt;
@@ -678,6 +731,7 @@ std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
   }
   changed(file.id);
   *file.size = file.position;
+  file.full = false;  // the cut made room
   succeed();
   return 0;
 }
@@ -688,10 +742,16 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     return std::nullopt;
   }
   if (file.openOutLater) {
-    ++systemCalls_;
-    file.outFd = ::open(file.hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (file.outFd < 0) {
-      fail(faultOf(errno, HostCall::Open).error);
+    for (;;) {
+      ++systemCalls_;
+      file.outFd = ::open(file.hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (file.outFd >= 0) break;
+      const int err = errno;
+      if (err == EINTR || err == ENXIO) {
+        pauseBriefly();  // no reader yet, or a signal: one that ends the run ends it here
+        continue;
+      }
+      fail(faultOf(err, HostCall::Open).error);
       return std::nullopt;
     }
     file.openOutLater = false;
@@ -713,6 +773,11 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     }
     if (n == 0) break;
     const int err = errno;
+    if (err == EAGAIN) {
+      // A full pipe, or a non-blocking descriptor handed over: wait until it takes more.
+      waitUntilReady(file.outFd, POLLOUT);
+      continue;
+    }
     if (err != EINTR && faultOf(err, HostCall::Write).shortWrite) break;
     const AfterFault next = afterFault(err, HostCall::Write, true);
     if (next == AfterFault::Again) continue;
@@ -728,7 +793,7 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
   const std::int64_t now = coarseMilliseconds();
   if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
     // Not where the buffered bytes end: they go first.
-    const Flushed earlier = flush(file, true);
+    const Flushed earlier = flush(file, true, FlushPart::All);
     if (earlier.failed) return std::nullopt;
     if (earlier.shortWrite) {
       succeed();
@@ -738,6 +803,7 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
   if (file.pending.empty()) {
     file.pendingStart = file.position;
     file.pendingSince = now;
+    file.pendingAppends = file.size->has_value() && file.position == **file.size;
     file.pending.reserve(kWriteBuffer);
     buffered_.push_back(&file);
   }
@@ -751,30 +817,79 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
   }
 
   const std::uint64_t start = file.pendingStart;
-  const Flushed written = flush(file, true);
-  if (written.failed || written.shortWrite) {
-    // The file pointer stays where the bytes that reached the file end.
+  const Flushed written = flush(file, true, FlushPart::WholeLines);
+  if (written.failed) {
     file.position = start + written.written;
-    if (written.failed) return std::nullopt;
+    return std::nullopt;
   }
   succeed();
-  // A full disk: this call took only what reached the file beyond the earlier calls' bytes.
-  return static_cast<std::uint32_t>(written.written > before ? written.written - before : 0);
+  if (written.shortWrite) {
+    // The file pointer stays where the whole lines that reached the file end, and this call
+    // took only what reached it beyond the earlier calls' bytes.
+    file.position = written.landed + written.written;
+    return static_cast<std::uint32_t>(written.written > before ? written.written - before : 0);
+  }
+  return static_cast<std::uint32_t>(bytes.size());
 }
 
-HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler) {
+bool HostDos::setAppendMode(OpenFile& file, bool on) {
+  if (file.appendMode == on) return true;
+  ++systemCalls_;
+  const int flags = ::fcntl(file.outFd, F_GETFL);
+  ++systemCalls_;
+  if (flags < 0 || ::fcntl(file.outFd, F_SETFL, on ? flags | O_APPEND : flags & ~O_APPEND) != 0)
+    return false;
+  file.appendMode = on;
+  return true;
+}
+
+void HostDos::cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd) {
+  // Only when the file still ends where these bytes end: bytes that lie beyond them (another
+  // program's, or the file's own older bytes) are not ours to cut.
+  struct stat st {};
+  ++systemCalls_;
+  if (::fstat(file.outFd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != writtenEnd) return;
+  ++systemCalls_;
+  while (::ftruncate(file.outFd, static_cast<off_t>(wholeEnd)) != 0 && errno == EINTR) {
+  }
+}
+
+HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part) {
   Flushed result;
+  result.landed = file.pendingStart;
   if (file.pending.empty()) return result;
+  // Lines go out whole: a reader of the file, or the file after the process is killed, never
+  // holds part of a line. Bytes after the last line end wait for the rest of their line,
+  // unless the buffer is full of a single line.
+  std::size_t count = file.pending.size();
+  if (part == FlushPart::WholeLines) {
+    const std::size_t whole = wholeLinesIn(file.pending.data(), count);
+    if (whole == 0 && count < kWriteBuffer) return result;
+    if (whole > 0) count = whole;
+  }
   // Taken out first, so that an end of the process from the critical-error handler does not
   // try these bytes again.
+  if (file.pendingAppends) {
+    // Another handle's bytes for the same file that come before these go first, so that
+    // they keep their order at the file's real end.
+    const std::vector<OpenFile*> waiting = buffered_;
+    for (OpenFile* other : waiting) {
+      if (other != &file && other->id == file.id && other->pendingStart < file.pendingStart)
+        flushDeferred(*other, askHandler, FlushPart::All);
+    }
+  }
   WriteBuffer bytes = std::move(file.pending);
   std::erase(buffered_, &file);
   const std::uint64_t start = file.pendingStart;
+  const bool appending = file.pendingAppends && setAppendMode(file, true);
+  if (!appending) setAppendMode(file, false);
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < count) {
     ++systemCalls_;
-    const ssize_t n = ::pwrite(file.outFd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(start + done));
+    // With O_APPEND each write lands at the file's end as it is at that moment.
+    const ssize_t n = appending ? ::write(file.outFd, bytes.data() + done, count - done)
+                                : ::pwrite(file.outFd, bytes.data() + done, count - done,
+                                           static_cast<off_t>(start + done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
@@ -806,23 +921,53 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler) {
       result.failed = true;
       break;
     }
-    done = bytes.size();  // Ignore: DOS reports the write as done
+    done = count;  // Ignore: DOS reports the write as done
+  }
+  if (appending && done > 0) {
+    // Where the bytes went: just before the file pointer that the last write left.
+    ++systemCalls_;
+    const off_t end = ::lseek(file.outFd, 0, SEEK_CUR);
+    if (end >= static_cast<off_t>(done)) result.landed = static_cast<std::uint64_t>(end) - done;
+  }
+  if (result.shortWrite) {
+    // A full disk: what reached the file goes back to its last whole line.
+    const std::size_t whole = wholeLinesIn(bytes.data(), done);
+    if (whole < done) cutBackTo(file, result.landed + whole, result.landed + done);
+    done = whole;
+    file.full = true;
   }
   result.written = done;
   changed(file.id);
-  // The buffer is kept for the next bytes.
-  bytes.clear();
-  file.pending = std::move(bytes);
-  // The file ends wherever the host left it: the next seek from the end asks the host.
-  if (result.failed || result.shortWrite) file.size->reset();
+  const std::uint64_t moved = result.landed - start;  // another program's lines came first
+  if (!result.failed && !result.shortWrite && count < bytes.size()) {
+    // The start of a line stays for the rest of it.
+    bytes.dropFront(count);
+    file.pending = std::move(bytes);
+    file.pendingStart = result.landed + count;
+    file.pendingSince = coarseMilliseconds();
+    buffered_.push_back(&file);
+  } else {
+    // The buffer is kept for the next bytes.
+    bytes.clear();
+    file.pending = std::move(bytes);
+  }
+  if (result.failed || result.shortWrite) {
+    // The file ends wherever the host left it: the next seek from the end asks the host.
+    file.size->reset();
+  } else if (moved != 0) {
+    // The file has grown by another program's lines: its end and this handle's pointer are
+    // later by as much.
+    if (file.size->has_value()) **file.size += moved;
+    if (file.position >= start) file.position += moved;
+  }
   return result;
 }
 
-void HostDos::flushDeferred(OpenFile& file, bool askHandler) {
+void HostDos::flushDeferred(OpenFile& file, bool askHandler, FlushPart part) {
   if (file.pending.empty()) return;
   const DosError last = lastError_;
   const DosError extended = extendedError_;
-  const Flushed result = flush(file, askHandler);
+  const Flushed result = flush(file, askHandler, part);
   if (result.failed) {
     file.deferredFailed = true;
     file.deferredError = lastError_;
@@ -833,21 +978,31 @@ void HostDos::flushDeferred(OpenFile& file, bool askHandler) {
   extendedError_ = extended;
 }
 
+void HostDos::flushWaitingLines(bool any) {
+  const std::int64_t now = coarseMilliseconds();
+  // A copy: a flush takes its file off the list, and puts it back with the start of a line.
+  const std::vector<OpenFile*> waiting = buffered_;
+  for (OpenFile* file : waiting) {
+    if (any || now - file->pendingSince >= kWriteAge.count())
+      flushDeferred(*file, false, FlushPart::WholeLines);
+  }
+}
+
 void HostDos::flushFile(const FileIdentity& id) {
   // A flush takes the handle off the list.
   for (std::size_t i = 0; i < buffered_.size();) {
     OpenFile* file = buffered_[i];
     if (file->id == id) {
-      flushDeferred(*file, true);
+      flushDeferred(*file, true, FlushPart::All);
     } else {
       ++i;
     }
   }
 }
 
-std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file) {
-  const bool failed = file.deferredFailed;
-  const DosError error = file.deferredError;
+std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file, bool cutting) {
+  const bool failed = file.deferredFailed || (cutting && file.deferredShort);
+  const DosError error = file.deferredFailed ? file.deferredError : kAccessDenied;
   file.deferredFailed = file.deferredShort = false;
   file.deferredError = kNoError;
   if (failed) {
@@ -887,7 +1042,7 @@ inline bool HostDos::joinsPending(const OpenFile& file, std::uint64_t position, 
                                   std::int64_t now) {
   return file.kind == OpenFile::Kind::File && count > 0 && file.canWrite() &&
          !file.writeProtected && !file.openOutLater && !file.deferredFailed &&
-         !file.deferredShort && !file.pending.empty() &&
+         !file.deferredShort && !file.full && !file.pending.empty() &&
          position == file.pendingStart + file.pending.size() &&
          file.pending.size() + count < kWriteBuffer && now - file.pendingSince < kWriteAge.count();
 }
@@ -908,8 +1063,9 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   // at that end, neither filling nor ageing the buffer. Done in one step, it ends as the
   // three calls made at one moment would; anything else takes them one by one.
   OpenFile* file = fileOf(handle);  // a bad handle fails the three calls the same way
-  if (!file || file->kind != OpenFile::Kind::File || !file->size->has_value() ||
-      **file->size > kLargestPosition || text.empty() ||
+  if (file && file->kind == OpenFile::Kind::Stream && file->canWrite() && !text.empty())
+    return appendLineToStream(*file, text, lineEnd);
+  if (!file || file->kind != OpenFile::Kind::File || !file->size->has_value() || text.empty() ||
       !joinsPending(*file, **file->size, text.size() + lineEnd.size(), coarseMilliseconds()))
     return appendLineStepByStep(handle, text, lineEnd);
   succeed();
@@ -925,6 +1081,24 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
                     kNoError,
                     static_cast<std::uint32_t>(lineEnd.size()),
                     kNoError};
+}
+
+LineAppend HostDos::appendLineToStream(OpenFile& file, std::span<const std::byte> text,
+                                       std::span<const std::byte> lineEnd) {
+  // A pipe or FIFO gets the line and its end in one write, which a reader takes whole (a
+  // pipe does not split a write of up to 4 KiB): the seek to a stream's end changes nothing.
+  succeed();
+  noteWriteTo(file);
+  std::vector<std::byte> line(text.begin(), text.end());
+  line.insert(line.end(), lineEnd.begin(), lineEnd.end());
+  LineAppend done;
+  done.sought = true;
+  const auto written = writeBytes(file, line);
+  done.textError = done.lineEndError = lastError_;
+  if (!written) return done;
+  done.text = static_cast<std::uint32_t>(std::min<std::size_t>(*written, text.size()));
+  done.lineEnd = static_cast<std::uint32_t>(*written - *done.text);
+  return done;
 }
 
 std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
@@ -948,13 +1122,17 @@ std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::
   if (file->kind == OpenFile::Kind::File) {
     // The cut must come after every byte written before it, through any handle.
     if (bytes.empty()) flushFile(file->id);
-    if (file->deferredFailed || file->deferredShort) return takeDeferred(*file);
+    if (file->deferredFailed || file->deferredShort) return takeDeferred(*file, bytes.empty());
+    if (file->full && !bytes.empty()) {
+      succeed();
+      return 0;  // as a full disk answers
+    }
   }
   if (bytes.empty()) return truncate(*file);
   return writeBytes(*file, bytes);
 }
 
-std::optional<std::uint32_t> HostDos::seek(Handle handle, std::int64_t offset, SeekFrom from) {
+std::optional<std::uint64_t> HostDos::seek(Handle handle, std::int64_t offset, SeekFrom from) {
   succeed();
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
@@ -977,7 +1155,7 @@ std::optional<std::uint32_t> HostDos::seek(Handle handle, std::int64_t offset, S
     return std::nullopt;
   }
   file->position = static_cast<std::uint64_t>(target);
-  return static_cast<std::uint32_t>(target);
+  return static_cast<std::uint64_t>(target);
 }
 
 bool HostDos::close(Handle handle) {
@@ -987,7 +1165,7 @@ bool HostDos::close(Handle handle) {
   const bool plain = file->kind == OpenFile::Kind::File;
   DosError error = kNoError;
   if (plain) {
-    flushDeferred(*file, true);
+    flushDeferred(*file, true, FlushPart::All);
     if (file->deferredFailed) {
       error = file->deferredError;
     } else if (file->deferredShort) {

@@ -1,14 +1,24 @@
 // The DOS services on Linux: DOS names mapped onto the host file system (drive C: is the
 // host root), errno mapped to DOS errors and critical errors, reads served from a block
-// cache, writes to plain files collected behind a buffer, and a fixed memory pool.
+// cache, writes to plain files collected behind a buffer, and a fixed memory pool. Positions
+// are 64-bit.
 //
 // Write-behind: writes to a plain file that follow each other are kept in a buffer per handle
-// and written with one system call when it fills, when it is older than kWriteAge, and before
-// anything that could see the file (a read, a cut or a seek-then-read through any handle of the
-// same file, creating a file, closing the handle, flushAll(), the end of the process). A failed
-// deferred write is reported by the next write or close of that handle (a full disk as a short
-// count). The size of an open plain file is kept in memory, so that a seek from the end asks
-// the host nothing; it follows every write of this process, but not another process's writes.
+// and written when it fills, when it is older than kWriteAge (looked at by every write and
+// every block read), before the process waits for a stream or a key, and before anything
+// that could see the file (a read, a cut or a seek-then-read through any handle of the same
+// file, creating a file, closing the handle, flushAll(), the end of the process). The fill,
+// the age and the wait write whole lines only, keeping the start of a line for its end, so
+// that the file never holds part of a line, even after a kill. Bytes written at the file's
+// end go to its real end (O_APPEND), so that two programs appending to one file mix lines but
+// never cut one. A failed deferred write is reported by the next write or close of that
+// handle; a full disk (or the file size limit) cuts the file back to its last whole line and
+// refuses every later write of the handle, as a short count. The size of an open plain file
+// is kept in memory, so that a seek from the end asks the host nothing; it follows every write
+// of this process, and another process's appends once this one's next append lands.
+//
+// Every wait (for a stream's bytes, for room in a pipe, for a FIFO's reader) gives way to a
+// signal that ends the run.
 #pragma once
 
 #include <algorithm>
@@ -52,10 +62,10 @@ class HostDos : public Dos {
   std::optional<Handle> create(std::string_view name) override;
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
-  std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  std::optional<std::uint64_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
   LineAppend appendLine(Handle handle, std::span<const std::byte> text,
                         std::span<const std::byte> lineEnd) override;
-  std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
+  std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint64_t position,
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
   const std::uint64_t& viewChanges() const override { return viewChanges_; }
@@ -124,6 +134,8 @@ class HostDos : public Dos {
   std::optional<std::uint32_t> readStream(OpenFile& file, std::span<std::byte> into);
   std::optional<std::uint32_t> writeBytes(OpenFile& file, std::span<const std::byte> bytes);
   std::optional<std::uint32_t> truncate(OpenFile& file);
+  LineAppend appendLineToStream(OpenFile& file, std::span<const std::byte> text,
+                                std::span<const std::byte> lineEnd);
   std::optional<std::uint32_t> bufferWrite(OpenFile& file, std::span<const std::byte> bytes);
   // Whether `count` more bytes written at `position` at `now` just join the bytes the file
   // has buffered.
@@ -132,10 +144,21 @@ class HostDos : public Dos {
   // A write to the file is coming: views of it go stale.
   void noteWriteTo(const OpenFile& file);
   struct Flushed;
-  Flushed flush(OpenFile& file, bool askHandler);
-  void flushDeferred(OpenFile& file, bool askHandler);
+  // All: every buffered byte. WholeLines: up to the last line end, the rest kept for the
+  // rest of its line (all of it when the buffer is full of one line).
+  enum class FlushPart : std::uint8_t { All, WholeLines };
+  Flushed flush(OpenFile& file, bool askHandler, FlushPart part);
+  void flushDeferred(OpenFile& file, bool askHandler, FlushPart part);
+  // The whole lines of every file that has bytes waiting longer than kWriteAge (or, with
+  // `any`, at all), with a failure kept for the next write or close of its handle.
+  void flushWaitingLines(bool any);
+  bool setAppendMode(OpenFile& file, bool on);
+  // Cuts the file back from writtenEnd to wholeEnd, where its last whole line ends.
+  void cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd);
   void flushFile(const FileIdentity& id);
-  std::optional<std::uint32_t> takeDeferred(OpenFile& file);
+  // The deferred failure as this write's outcome; a full disk fails a cut, which must not
+  // look done.
+  std::optional<std::uint32_t> takeDeferred(OpenFile& file, bool cutting);
   std::optional<std::uint64_t> knownSize(OpenFile& file);
   std::shared_ptr<std::optional<std::uint64_t>> sizeOf(const FileIdentity& id) const;
   void forgetSize(const FileIdentity& id);
@@ -170,6 +193,7 @@ class HostDos : public Dos {
     }
   }
   int endHandlerId_ = 0;
+  int waitHookId_ = 0;
 };
 
 }  // namespace platform

@@ -37,7 +37,16 @@ void wake() {
   errno = saved;
 }
 
-void onBreak(int) {
+// Without a terminal there is no stop window to ask: an interrupt ends the run.
+volatile std::sig_atomic_t interruptEnds = 0;
+
+void onEnd(int signo);
+
+void onBreak(int signo) {
+  if (interruptEnds) {
+    onEnd(signo);
+    return;
+  }
   raiseBreak();
   wake();
 }
@@ -77,9 +86,18 @@ void installSignalHandlers() {
   if (installed) return;
   installed = true;
   if (pipe2(wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) wakePipe = {-1, -1};
-  install(SIGINT, onBreak, SA_RESTART);
-  for (int signo : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) install(signo, onEnd, SA_RESTART);
+  // No SA_RESTART for the signals that end the run or break into it: a system call that
+  // waits (a write to a full pipe, an open of a FIFO) then returns EINTR and the caller acts
+  // on the signal, where a restarted call could wait for ever.
+  install(SIGINT, onBreak, 0);
+  for (int signo :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF})
+    install(signo, onEnd, 0);
   install(SIGWINCH, onResize, SA_RESTART);
+}
+
+void setInterruptEndsRun(bool on) {
+  interruptEnds = on ? 1 : 0;
 }
 
 int wakeupDescriptor() {
@@ -121,7 +139,7 @@ void setCrashRestore(const std::string& bytes) {
   restoreLength = static_cast<std::sig_atomic_t>(length);
   if (installed) return;
   installed = true;
-  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
     install(signo, onCrash, SA_RESETHAND | SA_NODEFER);
 }
 

@@ -1,8 +1,9 @@
 // The signals the host PC listens to. A handler only records what happened and wakes a
 // waiting poll() through a pipe; the program acts at its next refresh, key test or idle wait:
-// SIGINT raises Ctrl-Break, SIGWINCH asks for a repaint, and SIGTERM, SIGHUP, SIGQUIT and
-// SIGPIPE end the process through the one end handling, since ending from inside a signal
-// handler could run the end handlers in the middle of a half-done write.
+// SIGINT raises Ctrl-Break (without a terminal it ends the run), SIGWINCH asks for a repaint,
+// and SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the other signals that would kill the process end
+// it through the one end handling, since ending from inside a signal handler could run the
+// end handlers in the middle of a half-done write.
 #pragma once
 
 #include <string>
@@ -10,6 +11,9 @@
 namespace platform::host {
 
 void installSignalHandlers();  // once per process; later calls do nothing
+// While on, SIGINT ends the run (status 130) as SIGTERM does, instead of raising Ctrl-Break:
+// for a run without a terminal, where no stop window can ask what to do.
+void setInterruptEndsRun(bool on);
 
 // The read end of the wake-up pipe, for poll(); drainWakeups() empties it.
 int wakeupDescriptor();

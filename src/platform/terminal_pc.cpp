@@ -32,6 +32,7 @@
 #include "platform/host_signals.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/process_end.hpp"
+#include "platform/wait_hooks.hpp"
 
 namespace platform {
 namespace {
@@ -485,7 +486,8 @@ void TerminalPc::idle(std::uint32_t maxTicks) {
   host::endIfSignalled();
   readInput(0);
   if (!keys_.empty() || breakPending()) return;
-  render();  // everything shows before the wait
+  runBeforeWait();  // the lines written so far reach their files
+  render();         // everything shows before the wait
   const auto ticks = std::max<std::uint32_t>(maxTicks, 1);
   auto timeoutMs = static_cast<long long>(ticks * 1000.0 / kTicksPerSecond + 0.999);
   if (pendingIncomplete_) {

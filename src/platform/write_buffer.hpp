@@ -53,6 +53,13 @@ class WriteBuffer {
   // Empty again; the storage stays for the next bytes.
   void clear() { size_ = 0; }
 
+  // Forgets the first `count` bytes (those written out), keeping the rest in order.
+  void dropFront(std::size_t count) {
+    count = std::min(count, size_);
+    if (count < size_) std::memmove(data_.get(), data_.get() + count, size_ - count);
+    size_ -= count;
+  }
+
  private:
   void grow(std::size_t capacity) {
     auto larger = std::make_unique_for_overwrite<std::byte[]>(capacity);

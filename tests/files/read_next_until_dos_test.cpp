@@ -57,8 +57,8 @@ void PrintTo(const DosCase& c, std::ostream* os) {
 struct Outcome {
   std::string record;
   bool atEnd;
-  std::uint32_t readBase;
-  std::uint32_t lastLength;
+  std::uint64_t readBase;
+  std::uint64_t lastLength;
   ErrorCode code;
   int criticalErrors;
   bool breakPending;

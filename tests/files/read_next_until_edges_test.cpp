@@ -65,8 +65,8 @@ ModelLine modelLine(const std::string& bytes, std::size_t at, std::size_t record
 struct State {
   std::string record;
   bool atEnd;
-  std::uint32_t readBase;
-  std::uint32_t lastLength;
+  std::uint64_t readBase;
+  std::uint64_t lastLength;
   ErrorCode code;
   friend bool operator==(const State&, const State&) = default;
 };

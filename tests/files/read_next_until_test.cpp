@@ -34,8 +34,8 @@ std::string randomCapture(std::mt19937& random) {
 struct FileState {
   std::string record;
   bool atEnd;
-  std::uint32_t readBase;
-  std::uint32_t lastLength;
+  std::uint64_t readBase;
+  std::uint64_t lastLength;
   ErrorCode code;
   friend bool operator==(const FileState&, const FileState&) = default;
 };

@@ -41,29 +41,27 @@ TEST(HeadlessPc, TicksFromTheMonotonicClock) {
   EXPECT_EQ(ticksBetween(start, start + std::chrono::hours(1)), 65520u);
 }
 
-TEST(HeadlessPc, SigintIsACtrlBreak) {
-  HeadlessPc pc;
-  takeBreak();
-  std::raise(SIGINT);
-  EXPECT_TRUE(takeBreak());
-}
-
-TEST(HeadlessPc, SigtermEndsThroughTheEndHandlingAtTheNextWait) {
-  HeadlessPc pc;
-  bool handlerRan = false;
-  addEndHandler([&handlerRan] { handlerRan = true; });
-  auto previous = setExitFunction([](int status) { throw ProcessEnded{status}; });
-  std::raise(SIGTERM);
-  EXPECT_FALSE(handlerRan);  // nothing happens inside the signal handler
-  int status = -1;
-  try {
-    pc.keyWaiting();
-  } catch (const ProcessEnded& end) {
-    status = end.status;
+// Both end the run at the next wait, through the end handling, with 128 + the signal.
+TEST(HeadlessPc, EndingSignalsEndThroughTheEndHandlingAtTheNextWait) {
+  for (const int signo : {SIGTERM, SIGINT}) {
+    HeadlessPc pc;
+    takeBreak();
+    bool handlerRan = false;
+    addEndHandler([&handlerRan] { handlerRan = true; });
+    auto previous = setExitFunction([](int status) { throw ProcessEnded{status}; });
+    std::raise(signo);
+    EXPECT_FALSE(handlerRan) << signo;  // nothing happens inside the signal handler
+    int status = -1;
+    try {
+      pc.keyWaiting();
+    } catch (const ProcessEnded& end) {
+      status = end.status;
+    }
+    setExitFunction(std::move(previous));
+    EXPECT_EQ(status, 128 + signo);
+    EXPECT_TRUE(handlerRan) << signo;
+    EXPECT_FALSE(takeBreak()) << "an interrupt without a terminal is no Ctrl-Break";
   }
-  setExitFunction(std::move(previous));
-  EXPECT_EQ(status, 128 + SIGTERM);
-  EXPECT_TRUE(handlerRan);
 }
 
 }  // namespace

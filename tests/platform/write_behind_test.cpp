@@ -258,7 +258,7 @@ TEST_F(WriteBehindTest, AFailedDeferredWriteReachesTheHandleThatWroteIt) {
        [](HostDos& dos, Handle w, Handle) {
          dos.flushAll();
          EXPECT_EQ(dos.lastError(), kNoError);
-         return !dos.write(w, bytesOf("x"));
+         return dos.write(w, bytesOf("x")) == 0u;  // as a full disk answers
        }},
       {"a read through another handle then a cut",
        [](HostDos& dos, Handle w, Handle other) {
@@ -266,8 +266,10 @@ TEST_F(WriteBehindTest, AFailedDeferredWriteReachesTheHandleThatWroteIt) {
          EXPECT_TRUE(dos.read(other, std::as_writable_bytes(std::span(c))));
          return !dos.write(w, {});
        }},
-      {"a full buffer", [](HostDos& dos, Handle w,
-                           Handle) { return !dos.write(w, bytesOf(std::string(70000, 'f'))); }},
+      {"a full buffer",
+       [](HostDos& dos, Handle w, Handle) {
+         return dos.write(w, bytesOf(std::string(70000, 'f'))) == 0u;
+       }},
   };
   constexpr std::string_view kLine = "0123456789012345678";
   std::string expected;
@@ -284,14 +286,16 @@ TEST_F(WriteBehindTest, AFailedDeferredWriteReachesTheHandleThatWroteIt) {
       failed = row.reportsFailure(*dos_, writer, other);
     }
     EXPECT_TRUE(failed);
-    EXPECT_EQ(dos_->lastError(), kAccessDenied);
-    EXPECT_EQ(get("f"), expected.substr(0, 1000));
-    // Reported once: the handle goes on as usual, and a seek from the end finds the real end.
+    // The file ends with its last whole line below the limit, never in a line.
+    const std::size_t whole = 1000 / (kLine.size() + 2) * (kLine.size() + 2);
+    EXPECT_EQ(get("f"), expected.substr(0, whole));
+    // A seek from the end finds the real end; no later line follows the lost ones.
     if (dos_->identity(writer)) {
-      EXPECT_EQ(dos_->seek(writer, 0, SeekFrom::End), 1000u);
+      EXPECT_EQ(dos_->seek(writer, 0, SeekFrom::End), whole);
+      EXPECT_EQ(dos_->write(writer, bytesOf("more\r\n")), 0u);
     }
     const Handle probe = openOk("f");
-    EXPECT_EQ(dos_->seek(probe, 0, SeekFrom::End), 1000u);
+    EXPECT_EQ(dos_->seek(probe, 0, SeekFrom::End), whole);
     dos_->close(probe);
     dos_->close(writer);
     dos_->close(other);

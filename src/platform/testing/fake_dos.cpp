@@ -144,7 +144,7 @@ std::optional<std::uint32_t> FakeDos::read(Handle handle, std::span<std::byte> i
   return host_->read(handle, into);
 }
 
-std::optional<std::span<const std::byte>> FakeDos::readAt(Handle handle, std::uint32_t position,
+std::optional<std::span<const std::byte>> FakeDos::readAt(Handle handle, std::uint64_t position,
                                                           std::size_t wanted) {
   switch (begin(CallKind::Read)) {
     case Verdict::Failed:
@@ -169,7 +169,7 @@ std::optional<std::uint32_t> FakeDos::write(Handle handle, std::span<const std::
   return host_->write(handle, bytes);
 }
 
-std::optional<std::uint32_t> FakeDos::seek(Handle handle, std::int64_t offset, SeekFrom from) {
+std::optional<std::uint64_t> FakeDos::seek(Handle handle, std::int64_t offset, SeekFrom from) {
   if (begin(CallKind::Seek) == Verdict::Failed) return std::nullopt;
   return host_->seek(handle, offset, from);  // an ignored fault: the seek is still made
 }

@@ -54,9 +54,9 @@ class FakeDos : public Dos {
   std::optional<Handle> create(std::string_view name) override;
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
-  std::optional<std::uint32_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  std::optional<std::uint64_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
   // Counts and fails as a read.
-  std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint32_t position,
+  std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint64_t position,
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
   const std::uint64_t& viewChanges() const override { return host_->viewChanges(); }
