@@ -588,7 +588,9 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
   if (file->kind != OpenFile::Kind::File) {
     // Streams and devices hold no block to look into: their bytes are copied by a read.
     viewsChanged();
-    if (!seek(handle, position, SeekFrom::Start)) return std::nullopt;
+    if (position > kLargestPosition ||
+        !seek(handle, static_cast<std::int64_t>(position), SeekFrom::Start))
+      return std::nullopt;
     file->view.resize(wanted);
     const auto got = read(handle, file->view);
     if (!got) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "host_dos_fixture.hpp"
 #include "platform/host_dos.hpp"
 #include "platform/process_end.hpp"
+#include "platform/wait_hooks.hpp"
 
 namespace platform {
 namespace {
@@ -149,6 +150,66 @@ TEST_F(WriteBehindTest, BytesOlderThanTheWriteAgeGoOutAtTheNextWrite) {
   EXPECT_EQ(get("AGED").substr(0, 15), "FIRST\r\nSECOND\r\n");
   dos_->close(*created);
   EXPECT_EQ(get("AGED"), "FIRST\r\nSECOND\r\nTHIRD\r\n");
+}
+
+// Whatever sends buffered bytes out on its own (a full buffer, their age, a wait, a read of
+// another file a while later) sends whole lines: the start of a line waits for its end.
+TEST_F(WriteBehindTest, BytesThatGoOutOnTheirOwnAreWholeLines) {
+  struct Row {
+    const char* trigger;
+    // Called with the price file's handle after whole lines and the text of a line.
+    std::function<void(HostDos&, Handle)> sendOut;
+  };
+  const auto afterTheAge = [] {
+    ::usleep(static_cast<useconds_t>(HostDos::kWriteAge.count() * 1500));
+  };
+  const Row rows[] = {
+      {"a full buffer",
+       [](HostDos& dos, Handle h) {
+         const std::string filler(HostDos::kWriteBuffer, 'f');
+         ASSERT_TRUE(dos.write(h, bytesOf(filler)));
+       }},
+      {"the age, at the next write",
+       [&](HostDos& dos, Handle h) {
+         afterTheAge();
+         ASSERT_TRUE(dos.write(h, bytesOf("more")));
+       }},
+      {"a wait", [](HostDos&, Handle) { runBeforeWait(); }},
+      {"the age, at a block read of another file",
+       [&](HostDos& dos, Handle) {
+         afterTheAge();
+         const Handle other = *dos.open("OTHER", Access::ReadOnly, Sharing::DenyNone);
+         char c[4];
+         ASSERT_TRUE(dos.read(other, std::as_writable_bytes(std::span(c))));
+         dos.close(other);
+       }},
+  };
+  put("OTHER", "other bytes");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.trigger);
+    const auto created = dos_->create("PRICES");
+    ASSERT_TRUE(created);
+    appendLine(*created, "\"IBM\",112.5");
+    appendLine(*created, "\"DEC\",96");
+    ASSERT_TRUE(dos_->seek(*created, 0, SeekFrom::End));
+    ASSERT_TRUE(dos_->write(*created, bytesOf("\"AAPL\"")));  // a line's text, not yet its end
+    row.sendOut(*dos_, *created);
+    EXPECT_EQ(get("PRICES"), "\"IBM\",112.5\r\n\"DEC\",96\r\n");
+    ASSERT_TRUE(dos_->close(*created));
+    EXPECT_EQ(get("PRICES").substr(0, 29), "\"IBM\",112.5\r\n\"DEC\",96\r\n\"AAPL\"");
+  }
+}
+
+// Lines written at the end go to the file's real end, wherever another program has moved it.
+TEST_F(WriteBehindTest, LinesAtTheEndFollowAnotherProgramsAppends) {
+  const auto created = dos_->create("SHARED");
+  ASSERT_TRUE(created);
+  appendLine(*created, "ONE");
+  dos_->flushAll();
+  std::ofstream(dir_ / "SHARED", std::ios::app | std::ios::binary) << "THEIRS\r\n";
+  appendLine(*created, "TWO");
+  ASSERT_TRUE(dos_->close(*created));
+  EXPECT_EQ(get("SHARED"), "ONE\r\nTHEIRS\r\nTWO\r\n");
 }
 
 TEST_F(WriteBehindTest, AReadThroughAnyHandleSeesBufferedBytes) {
