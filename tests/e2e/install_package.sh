@@ -138,22 +138,28 @@ convert_example_with "package" "$unpacked/usr/bin"
 check_manual "package" "$unpacked/usr/share/man/man1/quotewell.1.gz"
 check_documents "package" "$unpacked/usr/share/doc/quotewell"
 
-# The program as Debian builds one: position-independent, relocations bound at start and
-# read-only after, the stack protector and checked buffer functions in, the C++ runtime shared,
-# no symbols and no compiler notes.
+# The program as Debian builds one: the C++ runtime shared, no symbols and no compiler notes;
+# and from a hardened build (the release build; the sanitizer builds are not hardened),
+# position-independent, relocations bound at start and read-only after, the stack protector
+# and checked buffer functions in.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 if command -v readelf >/dev/null 2>&1; then
   program="$unpacked/usr/bin/quotewell"
   dynamic=$(readelf -d "$program")
-  grep -q 'FLAGS_1.*NOW.*PIE' <<<"$dynamic" || fail "package: the program is not PIE with BIND_NOW"
   grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "package: the C++ runtime is linked in"
-  readelf -l "$program" | grep -q GNU_RELRO || fail "package: the program has no RELRO segment"
-  symbols=$(readelf -W --dyn-syms "$program")
-  grep -q '__stack_chk_fail' <<<"$symbols" || fail "package: no stack protector"
-  grep -q '_chk@' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
-    fail "package: no checked buffer functions"
   sections=$(readelf -S -W "$program")
   grep -qE ' \.(symtab|comment|note) ' <<<"$sections" &&
     fail "package: the program keeps sections the package does not need"
+  if [ "$(cached QUOTEWELL_HARDENING)" = ON ] && [ "$(cached QUOTEWELL_SANITIZE)" != ON ]; then
+    grep -q 'FLAGS_1.*NOW.*PIE' <<<"$dynamic" || fail "package: the program is not PIE with BIND_NOW"
+    readelf -l "$program" | grep -q GNU_RELRO || fail "package: the program has no RELRO segment"
+    symbols=$(readelf -W --dyn-syms "$program")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "package: no stack protector"
+    grep -q '_chk@' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
+      fail "package: no checked buffer functions"
+  else
+    echo "not a hardened build: hardening checks skipped"
+  fi
 else
   echo "readelf is not installed: hardening checks skipped"
 fi
