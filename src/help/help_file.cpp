@@ -149,6 +149,15 @@ std::optional<HelpFile::Found> HelpFile::find() {
     candidate += bare;
     if (auto found = tryOpen(candidate)) return found;
   }
+
+  // Last, the help installed with the program: <prefix>/share/quotewell/ for <prefix>/bin/, so
+  // that every install prefix finds its own help without being on PATH.
+  if (const auto folder = dos_.programDirectory(); folder && !folder->empty()) {
+    std::string candidate = *folder;
+    if (candidate.back() != '\\') candidate += '\\';
+    candidate += "..\\share\\quotewell\\" + bare;
+    if (auto found = tryOpen(candidate)) return found;
+  }
   return std::nullopt;
 }
 

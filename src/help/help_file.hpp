@@ -39,7 +39,8 @@ class HelpFile {
   const std::string& name() const { return name_; }
 
   // The first successful open of a run finds the file (as named, in the current directory,
-  // along PATH), checks its header, loads the index, and keeps the path found as the name.
+  // along PATH, then in ..\share\quotewell\ from the program's folder), checks its header,
+  // loads the index, and keeps the path found as the name.
   // Later opens use that path only. Keeps the file open until close().
   OpenResult open();
   void close();

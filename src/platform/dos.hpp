@@ -1,5 +1,6 @@
 // The DOS services the program relies on: files by handle, errors, drive and directory,
-// environment, command tail, memory, date and time, and the end of the process.
+// environment, command tail, the program's own folder, memory, date and time, and the end
+// of the process.
 // Everything above platform/ reaches the operating system only through this interface.
 #pragma once
 
@@ -133,6 +134,9 @@ class Dos {
 
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
   virtual std::string commandTail() const = 0;
+  // The full DOS path of the folder that holds the running program's file, with every link on
+  // the way resolved ("C:\opt\quotewell\bin"); nullopt when the host cannot tell.
+  virtual std::optional<std::string> programDirectory() = 0;
   virtual DosVersion version() const = 0;
   virtual DosDateTime now() const = 0;
 

@@ -1245,4 +1245,13 @@ void HostDos::terminate(int status) {
   endProcess(status);
 }
 
+std::optional<std::string> HostDos::programDirectory() {
+  ++systemCalls_;
+  std::array<char, 4096> target{};  // PATH_MAX on Linux
+  const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
+  // Unreadable when /proc is not mounted; a full buffer may have been cut short.
+  if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+  return dosFolderOf(std::string_view(target.data(), static_cast<std::size_t>(length)));
+}
+
 }  // namespace platform

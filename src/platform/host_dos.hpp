@@ -111,6 +111,9 @@ class HostDos : public Dos {
   // The host path a DOS name maps to (no device); nullopt when it cannot be resolved.
   std::optional<std::string> hostPath(std::string_view name);
 
+  // From the kernel's link /proc/self/exe, which names the program's real file.
+  std::optional<std::string> programDirectory() override;
+
  private:
   struct OpenFile;
   enum class Answer : std::uint8_t { Retry, Ignore, Fail };

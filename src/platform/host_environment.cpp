@@ -18,6 +18,16 @@ std::string dosPathList(std::string_view hostPath) {
   return out;
 }
 
+std::optional<std::string> dosFolderOf(std::string_view hostFile) {
+  if (hostFile.empty() || hostFile.front() != '/' || hostFile.find('\\') != std::string_view::npos)
+    return std::nullopt;
+  const std::string_view folder = hostFile.substr(0, hostFile.rfind('/'));
+  std::string out = "C:";
+  for (const char c : folder) out += c == '/' ? '\\' : c;
+  if (folder.empty()) out += '\\';
+  return out;
+}
+
 std::string commandTailOf(const std::vector<std::string>& arguments) {
   std::string tail;
   for (const auto& argument : arguments) {

@@ -2,6 +2,7 @@
 // separated by ":"; DOS separates its entries by ";" and writes them with drive and "\".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@ namespace platform {
 // "/usr/bin:bin:" becomes "C:\usr\bin;bin;": absolute entries are on drive C:, whose root is
 // the host root; relative entries stay relative; empty entries stay empty.
 std::string dosPathList(std::string_view hostPath);
+
+// The DOS path of the folder holding a host file, "/opt/quotewell/bin/quotewell" giving
+// "C:\opt\quotewell\bin"; nullopt for a path that is not absolute or that holds a "\",
+// which a DOS path cannot carry.
+std::optional<std::string> dosFolderOf(std::string_view hostFile);
 
 // The command tail DOS would have seen: the arguments joined by blanks, each one that holds a
 // blank, comma or tab (or nothing) in double quotes, so that it stays one item.

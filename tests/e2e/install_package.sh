@@ -1,13 +1,15 @@
 #!/bin/bash
-# What a user gets: the install into a prefix and the Debian package. Each puts the program and
-# its help file in bin, the manual page and the documents in share, and the program found on
-# PATH converts the example capture.
+# What a user gets: the install into a prefix and the Debian package. Each holds exactly the
+# program alone in bin, the help in share/quotewell, the gzipped manual page and the documents
+# in share/doc/quotewell, and the program found on PATH converts the example capture. The
+# package is hardened, links the C++ runtime shared, and lintian finds no error or warning in it.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh" || exit 1
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch" "$work"' EXIT
 expected='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
+version=$(sed -n 's/^project(quotewell VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 
 # Runs `quotewell` as found on PATH, with BIN first on it, in an empty folder holding only the
 # example capture, and checks the price file and the status.
@@ -23,12 +25,9 @@ convert_example_with() {  # convert_example_with WHAT BIN
   expect_file D "$expected"
 }
 
-expect_files() {  # expect_files WHAT ROOT PATH... : each path exists under ROOT as a file
-  local what=$1 root=$2 path
-  shift 2
-  for path in "$@"; do
-    [ -f "$root/$path" ] || fail "$what: $path is missing"
-  done
+# The files below ROOT (and the folders, marked with a trailing /), one a line, sorted.
+tree_of() {  # tree_of ROOT
+  (cd "$1" && find . -mindepth 1 \( -type d -printf '%P/\n' \) -o -printf '%P\n' | LC_ALL=C sort)
 }
 
 check_manual() {  # check_manual WHAT FILE : man reads the page without a warning
@@ -42,23 +41,65 @@ check_manual() {  # check_manual WHAT FILE : man reads the page without a warnin
   man -l "$2" 2>/dev/null | grep -q 'EXIT STATUS' || fail "$1: the manual page shows no EXIT STATUS"
 }
 
-installed_files=(bin/quotewell bin/DARERA.HLP share/man/man1/quotewell.1
-  share/doc/quotewell/README.md share/doc/quotewell/CHANGELOG.md share/doc/quotewell/LICENSE
-  share/doc/quotewell/DJNR.PRN)
+# The documents Debian asks for: the copyright file in the machine-readable format with the
+# licence text of LICENSE, and the change log in Debian's format made from CHANGELOG.md.
+check_documents() {  # check_documents WHAT DOC-FOLDER
+  local copyright="$2/copyright"
+  expect_eq "$1: copyright format" "$(head -n 1 "$copyright")" \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+  grep -qx 'License: Expat' "$copyright" || fail "$1: the copyright file names no Expat licence"
+  expect_eq "$1: copyright holder" "$(sed -n 's/^Copyright: //p' "$copyright")" \
+    "$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")"
+  # The licence text as the copyright file carries it: each line indented, " ." for a blank.
+  local licence carried
+  licence=$(sed -n '/^Permission/,$p' "$source_dir/LICENSE")
+  carried=$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ \.$//; s/^ //')
+  expect_eq "$1: the licence text in copyright" "$carried" "$licence"
+
+  local log
+  log=$(gzip -dc "$2/changelog.gz") || fail "$1: changelog.gz is not gzip"
+  [[ "$(head -n 1 <<<"$log")" == "quotewell ($version) "* ]] ||
+    fail "$1: the change log starts [$(head -n 1 <<<"$log")]"
+  [[ "$log" == *"The first release."* ]] || fail "$1: the change log lacks the first release"
+  if command -v dpkg-parsechangelog >/dev/null 2>&1; then
+    local parsed
+    printf '%s\n' "$log" >"$work/changelog"
+    parsed=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
+    expect_eq "$1: the change log's version, as dpkg reads it" "$parsed" "$version"
+  fi
+}
 
 # The install into a prefix.
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work/install.log")"
-expect_files "install" "$prefix" "${installed_files[@]}"
+installed="bin/
+bin/quotewell
+share/
+share/doc/
+share/doc/quotewell/
+share/doc/quotewell/DJNR.PRN
+share/doc/quotewell/README.md
+share/doc/quotewell/changelog.gz
+share/doc/quotewell/copyright
+share/man/
+share/man/man1/
+share/man/man1/quotewell.1.gz
+share/quotewell/
+share/quotewell/DARERA.HLP"
+expect_eq "install: the tree" "$(tree_of "$prefix")" "$installed"
 [ -x "$prefix/bin/quotewell" ] || fail "install: bin/quotewell is not executable"
 cmp -s "$source_dir/examples/DJNR.PRN" "$prefix/share/doc/quotewell/DJNR.PRN" ||
   fail "install: the example capture differs from examples/DJNR.PRN"
+cmp -s "$build/DARERA.HLP" "$prefix/share/quotewell/DARERA.HLP" ||
+  fail "install: share/quotewell/DARERA.HLP is not the built help file"
 convert_example_with "install" "$prefix/bin"
-check_manual "install" "$prefix/share/man/man1/quotewell.1"
+check_manual "install" "$prefix/share/man/man1/quotewell.1.gz"
+check_documents "install" "$prefix/share/doc/quotewell"
 if command -v man >/dev/null 2>&1; then
   expect_eq "man finds the page under the prefix" \
-    "$(MANPATH="$prefix/share/man" man -w quotewell 2>/dev/null)" "$prefix/share/man/man1/quotewell.1"
+    "$(MANPATH="$prefix/share/man" man -w quotewell 2>/dev/null)" \
+    "$prefix/share/man/man1/quotewell.1.gz"
 fi
 
 # The Debian package, made from the build folder into a folder of its own.
@@ -74,21 +115,62 @@ if [ "${#packages[@]}" -ne 1 ] || [ ! -f "${packages[0]}" ]; then
   finish
 fi
 deb=${packages[0]}
-version=$(sed -n 's/^project(quotewell VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+expect_eq "package file name" "$(basename "$deb")" "quotewell_${version}_amd64.deb"
 expect_eq "Package" "$(dpkg-deb -f "$deb" Package)" quotewell
 expect_eq "Version" "$(dpkg-deb -f "$deb" Version)" "$version"
 expect_eq "Section" "$(dpkg-deb -f "$deb" Section)" utils
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package has no Maintainer"
-[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no Description"
+maintainer=$(sed -n 's/^QUOTEWELL_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+expect_eq "Maintainer, from the cache variable" "$(dpkg-deb -f "$deb" Maintainer)" "$maintainer"
+description=$(dpkg-deb -f "$deb" Description)
+[ -n "$description" ] || fail "the package has no Description"
+long_lines=$(awk 'length >= 80' <<<"$description")
+expect_eq "Description lines of 80 characters or more" "$long_lines" ""
+grep -qi 'licen[cs]e' <<<"$description" && fail "the Description speaks of the licence"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *ncurses* ]] || fail "Depends does not name ncurses: [$depends]"
+[[ "$depends" == *libstdc++6* ]] || fail "Depends does not name the shared C++ runtime: [$depends]"
 
 unpacked="$work/unpacked"
 dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb -x failed"
-expect_files "package" "$unpacked/usr" "${installed_files[@]}"
-stray=$(cd "$unpacked" && find . -mindepth 1 -maxdepth 1 ! -name usr)
-expect_eq "package: anything outside /usr" "$stray" ""
+expect_eq "package: the tree" "$(tree_of "$unpacked")" "usr/
+$(sed 's|^|usr/|' <<<"$installed")"
 convert_example_with "package" "$unpacked/usr/bin"
-check_manual "package" "$unpacked/usr/share/man/man1/quotewell.1"
+check_manual "package" "$unpacked/usr/share/man/man1/quotewell.1.gz"
+check_documents "package" "$unpacked/usr/share/doc/quotewell"
+
+# The program as Debian builds one: the C++ runtime shared, no symbols and no compiler notes;
+# and from a hardened build (the release build; the sanitizer builds are not hardened),
+# position-independent, relocations bound at start and read-only after, the stack protector
+# and checked buffer functions in.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+if command -v readelf >/dev/null 2>&1; then
+  program="$unpacked/usr/bin/quotewell"
+  dynamic=$(readelf -d "$program")
+  grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "package: the C++ runtime is linked in"
+  sections=$(readelf -S -W "$program")
+  grep -qE ' \.(symtab|comment|note) ' <<<"$sections" &&
+    fail "package: the program keeps sections the package does not need"
+  if [ "$(cached QUOTEWELL_HARDENING)" = ON ] && [ "$(cached QUOTEWELL_SANITIZE)" != ON ]; then
+    grep -q 'FLAGS_1.*NOW.*PIE' <<<"$dynamic" || fail "package: the program is not PIE with BIND_NOW"
+    readelf -l "$program" | grep -q GNU_RELRO || fail "package: the program has no RELRO segment"
+    symbols=$(readelf -W --dyn-syms "$program")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "package: no stack protector"
+    grep -q '_chk@' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
+      fail "package: no checked buffer functions"
+  else
+    echo "not a hardened build: hardening checks skipped"
+  fi
+else
+  echo "readelf is not installed: hardening checks skipped"
+fi
+
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
+    fail "lintian: $(cat "$work/lintian.log" "$work/lintian.err")"
+  tags=$(cat "$work/lintian.log")
+  expect_eq "lintian's tags" "$tags" ""
+else
+  echo "lintian is not installed: lintian check skipped"
+fi
 
 finish

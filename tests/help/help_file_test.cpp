@@ -375,5 +375,57 @@ TEST_F(HelpFileSearch, OnlyTheFirst255CharactersOfPathAreSearched) {
   EXPECT_EQ(file.open(), Result::Ok);
 }
 
+TEST(HelpFileSearchOrder, TheProgramsShareFolderIsTriedAfterTheCurrentFolderAndPath) {
+  const std::string help = compileHelp("page HELP1\ntext\nx\nend\n");
+  enum Place { Current = 1, OnPath = 2, Share = 4, BesideProgram = 8 };
+  const std::string share = "..\\share\\quotewell\\dARERA.HLP";
+  const struct {
+    const char* what;
+    int places;
+    bool programKnown;
+    std::optional<std::string> found;  // the name the file is opened under; none: not found
+  } cases[] = {
+      {"everywhere", Current | OnPath | Share, true, "dARERA.HLP"},
+      {"on PATH and in share", OnPath | Share, true, "HLPDIR\\dARERA.HLP"},
+      {"in share only", Share, true, share},
+      {"in share, program's folder unknown", Share, false, std::nullopt},
+      {"beside the program only", BesideProgram, true, std::nullopt},
+      {"nowhere", 0, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    FakeDos dos;
+    const std::filesystem::path root(dos.hostDirectory());
+    std::filesystem::create_directories(root / "HLPDIR");
+    std::filesystem::create_directories(root / "MY PREFIX" / "bin");
+    std::filesystem::create_directories(root / "MY PREFIX" / "share" / "quotewell");
+    const std::pair<Place, const char*> files[] = {
+        {Current, "DARERA.HLP"},
+        {OnPath, "HLPDIR\\DARERA.HLP"},
+        {Share, "MY PREFIX\\share\\quotewell\\DARERA.HLP"},
+        {BesideProgram, "MY PREFIX\\bin\\DARERA.HLP"},
+    };
+    for (const auto& [place, name] : files) {
+      if (c.places & place) {
+        ASSERT_TRUE(dos.writeFile(name, help)) << name;
+      }
+    }
+    dos.setEnvironment("PATH", "NOWHERE;HLPDIR");
+    const auto program = dos.fullPath("MY PREFIX\\bin");
+    ASSERT_TRUE(program);
+    dos.setProgramDirectory(c.programKnown ? program : std::nullopt);
+
+    HelpFile file(dos);
+    file.setName("dARERA.HLP");
+    if (!c.found) {
+      EXPECT_EQ(file.open(), Result::NotAvailable) << c.what;
+      continue;
+    }
+    ASSERT_EQ(file.open(), Result::Ok) << c.what;
+    const std::string expected = *c.found == share ? *program + "\\" + share : *c.found;
+    EXPECT_EQ(file.name(), expected) << c.what;
+    EXPECT_TRUE(file.readPage("HELP1")) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace help

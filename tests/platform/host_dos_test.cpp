@@ -338,5 +338,12 @@ TEST_F(HostDosTest, ProcessServices) {
   EXPECT_EQ(dos_->allocate(300 * 1024), nullptr);
 }
 
+TEST_F(HostDosTest, TheProgramsFolderIsTheFolderOfTheRunningTestProgram) {
+  const auto folder = dos_->programDirectory();
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->substr(0, 3), "C:\\");
+  EXPECT_EQ(dos_->hostPath(*folder), fs::canonical(QUOTEWELL_BINARY_DIR "/tests").string());
+}
+
 }  // namespace
 }  // namespace platform

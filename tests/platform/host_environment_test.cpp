@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "platform/host_environment.hpp"
 
 namespace platform {
@@ -18,6 +22,22 @@ TEST(DosPathList, HostFoldersBecomeDosEntries) {
 
 namespace platform {
 namespace {
+
+TEST(DosFolderOf, TheFolderOfAnAbsoluteHostFile) {
+  const struct {
+    std::string_view hostFile;
+    std::optional<std::string> folder;
+  } cases[] = {
+      {"/opt/quotewell/bin/quotewell", "C:\\opt\\quotewell\\bin"},
+      {"/tmp/My Prefix/bin/quotewell", "C:\\tmp\\My Prefix\\bin"},  // blanks and case kept
+      {"/quotewell", "C:\\"},
+      {"/usr/bin/quotewell (deleted)", "C:\\usr\\bin"},  // the kernel's mark of a replaced file
+      {"bin/quotewell", std::nullopt},
+      {"", std::nullopt},
+      {"/odd\\name/quotewell", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dosFolderOf(c.hostFile), c.folder) << c.hostFile;
+}
 
 TEST(CommandTailOf, EveryArgumentStaysOneItem) {
   EXPECT_EQ(commandTailOf({}), "");

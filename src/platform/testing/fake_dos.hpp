@@ -49,6 +49,10 @@ class FakeDos : public Dos {
   void setNow(const DosDateTime& now) { now_ = now; }
   void setEnvironment(std::string name, std::optional<std::string> value);  // nullopt: unset
   void setCommandTail(std::string tail) { commandTail_ = std::move(tail); }
+  // The program's folder is unknown, as on a host without /proc, until a test sets it.
+  void setProgramDirectory(std::optional<std::string> directory) {
+    programDirectory_ = std::move(directory);
+  }
 
   std::optional<Handle> open(std::string_view name, Access access, Sharing sharing) override;
   std::optional<Handle> create(std::string_view name) override;
@@ -73,6 +77,7 @@ class FakeDos : public Dos {
 
   std::optional<std::string> environment(std::string_view name) const override;
   std::string commandTail() const override;
+  std::optional<std::string> programDirectory() override { return programDirectory_; }
   DosVersion version() const override;
   DosDateTime now() const override;
 
@@ -114,6 +119,7 @@ class FakeDos : public Dos {
   std::optional<DosDateTime> now_;
   std::map<std::string, std::optional<std::string>, std::less<>> environment_;
   std::optional<std::string> commandTail_;
+  std::optional<std::string> programDirectory_;
 };
 
 }  // namespace platform::testing
