@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace failures {
 namespace {
@@ -42,24 +43,53 @@ void applyFlags(std::string_view letters, Switches& switches) {
       case 'C':
         switches.display = Switches::Display::Colour;
         break;
+      case 'E':
+        switches.scriptStatuses = true;
+        break;
       default:
         break;
     }
   }
 }
 
-void applyValue(char letter, std::uint64_t value, Switches& switches) {
+// A switch with a value: what it sets, its unit and its largest value.
+struct ValueSwitch {
+  const char* unit;
+  std::uint64_t largest;
+  const char* keeps;  // what the default leaves, said when a value cannot be taken
+};
+
+constexpr ValueSwitch kBlanking{"minutes", kMaxBlankMinutes, "the display blanks after 10 minutes"};
+constexpr ValueSwitch kPool{"kilobytes", kMaxPoolKilobytes, "the memory pool keeps its 256 KB"};
+
+// The value, or nullopt with a problem said when it cannot be taken.
+std::optional<std::uint64_t> takeValue(std::string_view item, std::string_view text,
+                                       const ValueSwitch& kind, Switches& switches) {
+  const auto value = decimalValue(text);
+  std::string why;
+  if (!value) {
+    why = std::string("not a number of ") + kind.unit;
+  } else if (*value > kind.largest) {
+    why = "more than " + std::to_string(kind.largest) + " " + kind.unit;
+  } else {
+    return value;
+  }
+  switches.problems.push_back(std::string(item) + ": " + why + "; " + kind.keeps);
+  return std::nullopt;
+}
+
+void applyValue(std::string_view item, char letter, std::string_view text, Switches& switches) {
   switch (upper(letter)) {
     case 'B':
-      switches.blankMinutes =
-          static_cast<std::uint32_t>(std::min<std::uint64_t>(value, kMaxBlankMinutes));
+      if (const auto value = takeValue(item, text, kBlanking, switches))
+        switches.blankMinutes = static_cast<std::uint32_t>(*value);
       break;
     case 'X':
-      switches.poolKilobytes = static_cast<std::size_t>(
-          std::clamp<std::uint64_t>(value, kMinPoolKilobytes, kMaxPoolKilobytes));
+      if (const auto value = takeValue(item, text, kPool, switches))
+        switches.poolKilobytes = static_cast<std::size_t>(*value);
       break;
     default:
-      break;
+      break;  // the other letters take no value
   }
 }
 
@@ -69,7 +99,7 @@ void applyItem(std::string_view item, Switches& switches) {
   if (slash) rest.remove_prefix(1);
   if (rest.empty() || !isSwitchLetter(rest.front())) return;
   if (rest.size() >= 2 && rest[1] == '=') {
-    if (const auto value = decimalValue(rest.substr(2))) applyValue(rest.front(), *value, switches);
+    applyValue(item, rest.front(), rest.substr(2), switches);
     return;
   }
   if (slash && std::all_of(rest.begin(), rest.end(), isSwitchLetter)) applyFlags(rest, switches);
