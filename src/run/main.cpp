@@ -1,11 +1,22 @@
-// The program's entry: the start-up refusals, the DOS and PC services, the failure handlers,
-// then the main procedure, and the one end.
+// The program's entry: the questions that touch nothing, the start-up refusals, the DOS and PC
+// services, the failure handlers, then the main procedure, and the one end. No exception leaves
+// it: running out of host memory is the start-up's own refusal, anything else an internal error.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "failures/command_line.hpp"
+#include "failures/diagnostics.hpp"
+#include "failures/exit_statuses.hpp"
 #include "failures/failure_handlers.hpp"
+#include "failures/questions.hpp"
 #include "failures/startup_checks.hpp"
 #include "files/line_file.hpp"
 #include "help/help_file.hpp"
@@ -13,7 +24,9 @@
 #include "platform/host_dos.hpp"
 #include "platform/host_environment.hpp"
 #include "platform/host_pc.hpp"
+#include "platform/process_end.hpp"
 #include "run/main_procedure.hpp"
+#include "run/run_report.hpp"
 #include "screen/screens.hpp"
 
 namespace {
@@ -37,20 +50,64 @@ platform::HostPcOptions pcOptions(const failures::Switches& switches) {
   return options;
 }
 
-}  // namespace
+void writeOut(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+// Why getcwd failed, in plain words.
+std::string currentFolderProblem(int error) {
+  switch (error) {
+    case ENOENT:
+      return "it was removed";
+    case ENAMETOOLONG:
+    case ERANGE:
+      return "its path is longer than the host allows";
+    case EACCES:
+      return "a folder above it cannot be read";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Set as soon as the switches are read, for the statuses of an end by an exception.
+failures::ExitStatuses statuses;
+
+int runProgram(const std::vector<std::string>& arguments) {
+  // A question is answered before anything else: no file, no screen.
+  const std::string tail = platform::commandTailOf(arguments);
+  switch (failures::questionAsked(tail)) {
+    case failures::Question::Help:
+      writeOut(stdout, failures::usageText());
+      return 0;
+    case failures::Question::Version:
+      writeOut(stdout, failures::versionText());
+      return 0;
+    case failures::Question::None:
+      break;
+  }
 
   // The switches are read from the command tail, and one of them sizes the memory pool.
-  const auto switches = failures::parseSwitches(platform::commandTailOf(arguments));
+  const auto switches = failures::parseSwitches(tail);
+  statuses.script = switches.scriptStatuses;
   platform::HostDosOptions dosOptions;
   dosOptions.arguments = arguments;
   dosOptions.poolBytes = switches.poolKilobytes * 1024;
   platform::HostDos dos(dosOptions);
-  if (auto refusal = failures::startupRefusal(dos)) failures::refuse(dos, *refusal);
+  // Made before the terminal is taken over, so that its lines come after it is given back.
+  failures::Diagnostics diagnostics(dos);
+  for (const std::string& problem : switches.problems) diagnostics.warn(problem);
+  if (auto refusal = failures::startupRefusal(dos))
+    failures::refuse(dos, *refusal, statuses.refusal());
+  if (const int error = dos.currentDirectoryError(); error != 0) {
+    // Every name of the run is relative to it: without it nothing is opened at all.
+    diagnostics.setHeadless();
+    diagnostics.fail("the current folder cannot be found: " + currentFolderProblem(error));
+    platform::endProcess(failures::kScriptFailed);
+  }
 
   std::unique_ptr<platform::Pc> pc = platform::makeHostPc(pcOptions(switches));
+  if (!pc->interactive()) diagnostics.setHeadless();
   files::FileContext files(dos);
   screen::Screens screens(*pc, dos);
   screens.setBlankTicks(switches.blankMinutes * kTicksPerMinute);
@@ -66,15 +123,47 @@ int main(int argc, char** argv) {
       .screens = screens,
       .openFiles = [&files] { return files.openFiles(); },
       .closeFiles = [&files] { files.closeAll(); },
+      .statuses = statuses,
+      .diagnostics = &diagnostics,
   };
   const auto failureHandlers = failures::installFailureHandlers(failureContext);
 
   screens.prepareDisplay();
+  int status = 0;
   {
     run::ProgramData data(files, screens, helpFile);
+    run::RunReport report(data, diagnostics, [&dos](std::string_view name) {
+      const auto path = dos.hostPath(name);
+      std::error_code error;
+      return path && std::filesystem::is_directory(*path, error);
+    });
+    data.report = &report;
+    diagnostics.setClosingLine([&report] { return report.closingLine(); });
     run::mainProcedure(data);
+    // Closed here, while the report still watches: closing writes the price file's last bytes.
+    files.closeAll();
+    diagnostics.setClosingLine([line = report.closingLine()] { return line; });
+    status = statuses.normalEnd(report.outcome());
   }
-  files.closeAll();
   screens.endOfProgram();
-  dos.terminate(255);
+  dos.terminate(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runProgram(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    // The host had no memory to give: the same refusal as a pool too small for the run.
+    writeOut(stdout, "\r\n" + std::string(failures::kNoMemoryMessage) + "\r\n");
+    platform::endProcess(statuses.refusal());
+  } catch (const std::exception& error) {
+    writeOut(stderr,
+             std::string(failures::kDiagnosticPrefix) + "internal error: " + error.what() + "\n");
+    platform::endProcess(statuses.halt());
+  } catch (...) {
+    writeOut(stderr, std::string(failures::kDiagnosticPrefix) + "internal error\n");
+    platform::endProcess(statuses.halt());
+  }
 }
