@@ -107,9 +107,12 @@ void applyItem(std::string_view item, Switches& switches) {
 
 }  // namespace
 
-std::vector<std::string_view> commandItems(std::string_view tail) {
+namespace {
+
+// Calls `item` with each item of the tail, in order; asks for no memory.
+template <class ItemFunction>
+void forEachItem(std::string_view tail, ItemFunction&& item) {
   if (const auto cr = tail.find('\r'); cr != std::string_view::npos) tail = tail.substr(0, cr);
-  std::vector<std::string_view> items;
   bool itemSinceComma = false;  // an item ended since the start or the last comma
   std::size_t i = 0;
   while (i < tail.size()) {
@@ -117,7 +120,7 @@ std::vector<std::string_view> commandItems(std::string_view tail) {
     if (isBlank(c)) {
       ++i;
     } else if (c == ',') {
-      if (!itemSinceComma) items.push_back(tail.substr(i, 0));
+      if (!itemSinceComma) item(tail.substr(i, 0));
       itemSinceComma = false;
       ++i;
     } else {
@@ -127,11 +130,29 @@ std::vector<std::string_view> commandItems(std::string_view tail) {
         if (tail[i] == '"') quoted = !quoted;
         ++i;
       }
-      items.push_back(tail.substr(start, i - start));
+      item(tail.substr(start, i - start));
       itemSinceComma = true;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string_view> commandItems(std::string_view tail) {
+  std::vector<std::string_view> items;
+  forEachItem(tail, [&items](std::string_view item) { items.push_back(item); });
   return items;
+}
+
+bool asksForScriptStatuses(std::string_view tail) {
+  bool asked = false;
+  forEachItem(tail, [&asked](std::string_view item) {
+    if (item.size() >= 2 && item.front() == '/' &&
+        std::all_of(item.begin() + 1, item.end(), isSwitchLetter) &&
+        item.find_first_of("eE") != std::string_view::npos)
+      asked = true;
+  });
+  return asked;
 }
 
 int countCommandItems(std::string_view tail) {

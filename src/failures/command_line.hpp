@@ -42,6 +42,10 @@ struct Switches {
 inline constexpr std::uint32_t kMaxBlankMinutes = 1440;  // one day
 inline constexpr std::size_t kMaxPoolKilobytes = 16384;
 
+// Whether an item is a flag switch holding E (/E): found without asking for memory, so that a
+// run that has none can still end with the status asked for.
+bool asksForScriptStatuses(std::string_view tail);
+
 // Reads the switches from the items of the tail. An item is a switch in one of two forms
 // (letters in either case, later items win over earlier ones):
 //   "/" and one or more of the letters XVBELSMCF:  S sound off, M monochrome, C colour,

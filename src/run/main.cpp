@@ -149,15 +149,33 @@ int runProgram(const std::vector<std::string>& arguments) {
   dos.terminate(status);
 }
 
+// The host has no memory left for the program itself. Throwing std::bad_alloc would need
+// memory too (when none is left the runtime ends the process with abort()), so the refusal is
+// made here, where the failed allocation is.
+[[noreturn]] void refuseForWantOfMemory() {
+  // In pieces: joining them would ask for memory again.
+  writeOut(stdout, "\r\n");
+  writeOut(stdout, failures::kNoMemoryMessage);
+  writeOut(stdout, "\r\n");
+  platform::endProcess(statuses.refusal());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each argument looked at alone: an argument with a blank is a quoted item, never a switch.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.find_first_of(" \t") == std::string_view::npos &&
+        failures::asksForScriptStatuses(argument))
+      statuses.script = true;
+  }
+  std::set_new_handler([] { refuseForWantOfMemory(); });
   try {
     return runProgram(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {
     // The host had no memory to give: the same refusal as a pool too small for the run.
-    writeOut(stdout, "\r\n" + std::string(failures::kNoMemoryMessage) + "\r\n");
-    platform::endProcess(statuses.refusal());
+    refuseForWantOfMemory();
   } catch (const std::exception& error) {
     writeOut(stderr,
              std::string(failures::kDiagnosticPrefix) + "internal error: " + error.what() + "\n");

@@ -134,5 +134,12 @@ TEST(CommandLineTest, ValuesNotTakenAreSaid) {
     EXPECT_EQ(parseSwitches(tail).problems, problems) << tail;
 }
 
+// The quick look for /E, made before anything is allocated, agrees with the full reading.
+TEST(CommandLineTest, ScriptStatusesAreFoundAsTheSwitchesFindThem) {
+  for (const char* tail :
+       {"", "/E", "/e", "a,/SE", "/XE", "E", "E=1", "/E=1", "/Q E", "\"/E\"", "/S /M", "-E"})
+    EXPECT_EQ(asksForScriptStatuses(tail), parseSwitches(tail).scriptStatuses) << tail;
+}
+
 }  // namespace
 }  // namespace failures
