@@ -1,13 +1,17 @@
 // The program's entry: the questions that touch nothing, the start-up refusals, the DOS and PC
 // services, the failure handlers, then the main procedure, and the one end. No exception leaves
 // it: running out of host memory is the start-up's own refusal, anything else an internal error.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,6 +72,35 @@ std::string currentFolderProblem(int error) {
     default:
       return std::strerror(error);
   }
+}
+
+// Whole lines (line feeds) in a plain file, read past the DOS layer.
+std::optional<std::uint64_t> linesInPlainFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::uint64_t lines = 0;
+  std::array<char, 64 * 1024> buffer;
+  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0)
+    lines +=
+        static_cast<std::uint64_t>(std::count(buffer.data(), buffer.data() + in.gcount(), '\n'));
+  return lines;
+}
+
+run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
+  return {
+      .isFolder =
+          [&dos](std::string_view name) {
+            const auto path = dos.hostPath(name);
+            std::error_code error;
+            return path && std::filesystem::is_directory(*path, error);
+          },
+      .linesIn = [&dos](std::string_view name) -> std::optional<std::uint64_t> {
+        const auto path = dos.hostPath(name);
+        return path ? linesInPlainFile(*path) : std::nullopt;
+      },
+  };
 }
 
 // Set as soon as the switches are read, for the statuses of an end by an exception.
@@ -132,11 +165,7 @@ int runProgram(const std::vector<std::string>& arguments) {
   int status = 0;
   {
     run::ProgramData data(files, screens, helpFile);
-    run::RunReport report(data, diagnostics, [&dos](std::string_view name) {
-      const auto path = dos.hostPath(name);
-      std::error_code error;
-      return path && std::filesystem::is_directory(*path, error);
-    });
+    run::RunReport report(data, diagnostics, hostFacts(dos));
     data.report = &report;
     diagnostics.setClosingLine([&report] { return report.closingLine(); });
     run::mainProcedure(data);

@@ -58,8 +58,8 @@ std::string lines(std::uint64_t count) {
 
 }  // namespace
 
-RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, FolderTest isFolder)
-    : d_(data), diagnostics_(diagnostics), isFolder_(std::move(isFolder)) {
+RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host)
+    : d_(data), diagnostics_(diagnostics), host_(std::move(host)) {
   d_.files.setWriteFailureObserver([this](const files::LineFile& file, const WriteTally& tally) {
     if (&file != &d_.PRICES || priceFileReported_ || outNameBad_) return;
     priceFileReported_ = true;
@@ -74,11 +74,15 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Fold
       }
       return;
     }
-    std::string why = tally.full ? std::string("the disk is full") : reason(tally.failure, name);
-    if (tally.failedAt == WriteTally::Step::Close)
-      why = "its last lines could not be written (" + why + ")";
+    // A close fails only for bytes DOS held back, and "access denied" is how it tells that
+    // the disk was full.
+    const bool full = tally.full || (tally.failedAt == WriteTally::Step::Close &&
+                                     tally.failure == platform::kAccessDenied);
+    const std::string why = full ? std::string("the disk is full") : reason(tally.failure, name);
+    std::optional<std::uint64_t> reached;
+    if (host_.linesIn) reached = host_.linesIn(name);
     diagnostics_.fail("cannot write the price file " + name + ": " + why + "; " +
-                      lines(tally.linesBeforeFailure) + " reached it");
+                      lines(reached.value_or(tally.linesBeforeFailure)) + " reached it");
   });
 }
 
@@ -204,7 +208,7 @@ std::string RunReport::reason(ErrorCode code, std::string_view name) const {
     case platform::kTooManyOpenFiles:
       return "too many open files";
     case platform::kAccessDenied:
-      return isFolder_ && isFolder_(name) ? "it is a folder" : "permission denied";
+      return host_.isFolder && host_.isFolder(name) ? "it is a folder" : "permission denied";
     case platform::kInsufficientMemory:
       return "not enough memory";
     case files::kInvalidName:

@@ -5,7 +5,9 @@
 // it gives the run's outcome (for the /E status) and the closing line of a terminal run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +21,19 @@ struct ProgramData;
 
 class RunReport {
  public:
-  // isFolder: whether a DOS name is a folder on the host (DOS gives "access denied" for both
-  // a folder and a file without permission, and the user needs to know which).
-  using FolderTest = std::function<bool(std::string_view dosName)>;
+  // What the host can tell of a file that DOS cannot. Either may be empty.
+  struct HostFacts {
+    // Whether a DOS name is a folder (DOS gives "access denied" for a folder and for a file
+    // without permission alike, and the user needs to know which).
+    std::function<bool(std::string_view dosName)> isFolder;
+    // The whole lines a plain file holds; nullopt for anything else. A failed write is found
+    // only after DOS took the lines behind it into its buffer, so what reached the price file
+    // is counted there.
+    std::function<std::optional<std::uint64_t>(std::string_view dosName)> linesIn;
+  };
 
   // Watches the writes of the data's price file from now on, until the report goes.
-  RunReport(ProgramData& data, failures::Diagnostics& diagnostics, FolderTest isFolder = {});
+  RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host = {});
   RunReport(const RunReport&) = delete;
   RunReport& operator=(const RunReport&) = delete;
   ~RunReport();
@@ -58,7 +67,7 @@ class RunReport {
 
   ProgramData& d_;
   failures::Diagnostics& diagnostics_;
-  FolderTest isFolder_;
+  HostFacts host_;
   bool parameterFailed_ = false;  // the file now being read has been reported
   bool inNameBad_ = false;
   bool outNameBad_ = false;

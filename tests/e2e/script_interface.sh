@@ -144,6 +144,24 @@ for question in --help -h /? --version; do
   done
 done
 
+# A disk that fills up in the middle: the lines that reached the price file are counted in it.
+mkdir "$scratch/.full"
+if mount -t tmpfs -o size=8k tmpfs "$scratch/.full" 2>/dev/null; then
+  rm -rf "${scratch:?}"/* "${scratch:?}"/.std*
+  header='          CLOSE     OPEN      HIGH      LOW       LAST'
+  for i in $(seq 1 2000); do printf '%s\r\nT%-5d    %d.5\r\n' "$header" "$i" "$((i % 90 + 10))"; done >"$scratch/DJNR.PRN"
+  crlf "OUTPUT=C:$(printf '%s' "$scratch" | tr / '\\')\.full\P.QIF" >"$scratch/OUTQ"
+  run_headless /E
+  lines=$(wc -l <"$scratch/.full/P.QIF")
+  expect_eq "a full disk: status" "$status" 2
+  expect_eq "a full disk: stderr" "$stderr_text" "quotewell: cannot write the price file $(sed -n 's/^OUTPUT=//p' "$scratch/OUTQ" | tr -d '\r'): the disk is full; $lines price lines reached it"
+  [ "$lines" -gt 0 ] && [ "$lines" -lt 2000 ] || fail "a full disk: $lines lines in the price file"
+  umount "$scratch/.full"
+else
+  echo "a full disk: skipped (cannot mount a small tmpfs here)"
+fi
+rmdir "$scratch/.full"
+
 # No current folder: refused before any file is opened, 2 with or without /E.
 for with in "" /E; do
   rm -rf "${scratch:?}"/* "${scratch:?}"/.std*
