@@ -15,7 +15,7 @@ Question questionAsked(std::string_view tail) {
 
 std::string_view usageText() {
   return R"(Usage: quotewell [SWITCH]...
-Convert a capture of stock quotes saved from DJNR into a price file for Quicken.
+Convert a capture of stock quotes saved from DJNR into a Quicken price file.
 
 Files, in the current folder:
   IN    its first line INPUT=name names the capture (default DJNR.PRN)
