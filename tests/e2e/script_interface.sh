@@ -162,7 +162,10 @@ else
 fi
 rmdir "$scratch/.full"
 
-# No current folder: refused before any file is opened, 2 with or without /E.
+# No current folder: refused before any file is opened, 2 with or without /E. (Taking the root
+# for it once read and emptied files there.)
+root_files() { for f in /D /IN /OUTQ /DJNR.PRN /QUOTEWELL.DMP; do [ -e "$f" ] && echo "$f"; done; }
+root_before=$(root_files)
 for with in "" /E; do
   rm -rf "${scratch:?}"/* "${scratch:?}"/.std*
   example_old_d
@@ -175,6 +178,7 @@ for with in "" /E; do
   expect_eq "$what: stderr" "$(cat "$scratch/.stderr")" "quotewell: the current folder cannot be found: it was removed"
   d_untouched
   files_are D DJNR.PRN
+  expect_eq "$what: files in the root folder" "$(root_files)" "$root_before"
 done
 
 # Too little host memory: the start-up's refusal, whatever allocation finds it, never a crash;
