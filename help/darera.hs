@@ -116,24 +116,28 @@ end
 
 # Switches and exit statuses live on this one page so that they can be changed in one place.
 page SWITCHES
-size 16 60
+size 22 60
 text
 {head:  Switches and exit status                                  }
 
   Switches on the command line, after the program's name:
-     {key:B=}minutes   blank the display after that many idle
-                minutes (B=0 never blanks; 10 unless set)
+     {key:/E}          exit statuses for scripts (below)
      {key:/S}          no sound
      {key:/M}          show in monochrome
      {key:/C}          show in colour
-     {key:X=}kilobytes size of the memory pool
+     {key:B=}minutes   blank the display after that many idle
+                minutes (0 never, 10 unless set, 1440 most)
+     {key:X=}kilobytes memory pool (256 unless set, 16384 most)
 
-  Exit status:
-     255   after a normal end
-     0     when you quit from the Ctrl-Break stop window
+  Exit status            without /E   with /E
+     quotes converted       255          0
+     no quote found         255          1
+     could not run, read    255          2
+       or write the files
+     quit (Esc at Ctrl-C)   0            130
+  What could not be done is said when the run has ended.
 
   [Start page>HELP1/S]   [Keys in this help window>KEYS/K]
-
 end
 
 page KEYS

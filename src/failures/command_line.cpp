@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace failures {
 namespace {
@@ -42,24 +43,53 @@ void applyFlags(std::string_view letters, Switches& switches) {
       case 'C':
         switches.display = Switches::Display::Colour;
         break;
+      case 'E':
+        switches.scriptStatuses = true;
+        break;
       default:
         break;
     }
   }
 }
 
-void applyValue(char letter, std::uint64_t value, Switches& switches) {
+// A switch with a value: what it sets, its unit and its largest value.
+struct ValueSwitch {
+  const char* unit;
+  std::uint64_t largest;
+  const char* keeps;  // what the default leaves, said when a value cannot be taken
+};
+
+constexpr ValueSwitch kBlanking{"minutes", kMaxBlankMinutes, "the display blanks after 10 minutes"};
+constexpr ValueSwitch kPool{"kilobytes", kMaxPoolKilobytes, "the memory pool keeps its 256 KB"};
+
+// The value, or nullopt with a problem said when it cannot be taken.
+std::optional<std::uint64_t> takeValue(std::string_view item, std::string_view text,
+                                       const ValueSwitch& kind, Switches& switches) {
+  const auto value = decimalValue(text);
+  std::string why;
+  if (!value) {
+    why = std::string("not a number of ") + kind.unit;
+  } else if (*value > kind.largest) {
+    why = "more than " + std::to_string(kind.largest) + " " + kind.unit;
+  } else {
+    return value;
+  }
+  switches.problems.push_back(std::string(item) + ": " + why + "; " + kind.keeps);
+  return std::nullopt;
+}
+
+void applyValue(std::string_view item, char letter, std::string_view text, Switches& switches) {
   switch (upper(letter)) {
     case 'B':
-      switches.blankMinutes =
-          static_cast<std::uint32_t>(std::min<std::uint64_t>(value, kMaxBlankMinutes));
+      if (const auto value = takeValue(item, text, kBlanking, switches))
+        switches.blankMinutes = static_cast<std::uint32_t>(*value);
       break;
     case 'X':
-      switches.poolKilobytes = static_cast<std::size_t>(
-          std::clamp<std::uint64_t>(value, kMinPoolKilobytes, kMaxPoolKilobytes));
+      if (const auto value = takeValue(item, text, kPool, switches))
+        switches.poolKilobytes = static_cast<std::size_t>(*value);
       break;
     default:
-      break;
+      break;  // the other letters take no value
   }
 }
 
@@ -69,7 +99,7 @@ void applyItem(std::string_view item, Switches& switches) {
   if (slash) rest.remove_prefix(1);
   if (rest.empty() || !isSwitchLetter(rest.front())) return;
   if (rest.size() >= 2 && rest[1] == '=') {
-    if (const auto value = decimalValue(rest.substr(2))) applyValue(rest.front(), *value, switches);
+    applyValue(item, rest.front(), rest.substr(2), switches);
     return;
   }
   if (slash && std::all_of(rest.begin(), rest.end(), isSwitchLetter)) applyFlags(rest, switches);
@@ -77,9 +107,12 @@ void applyItem(std::string_view item, Switches& switches) {
 
 }  // namespace
 
-std::vector<std::string_view> commandItems(std::string_view tail) {
+namespace {
+
+// Calls `item` with each item of the tail, in order; asks for no memory.
+template <class ItemFunction>
+void forEachItem(std::string_view tail, ItemFunction&& item) {
   if (const auto cr = tail.find('\r'); cr != std::string_view::npos) tail = tail.substr(0, cr);
-  std::vector<std::string_view> items;
   bool itemSinceComma = false;  // an item ended since the start or the last comma
   std::size_t i = 0;
   while (i < tail.size()) {
@@ -87,7 +120,7 @@ std::vector<std::string_view> commandItems(std::string_view tail) {
     if (isBlank(c)) {
       ++i;
     } else if (c == ',') {
-      if (!itemSinceComma) items.push_back(tail.substr(i, 0));
+      if (!itemSinceComma) item(tail.substr(i, 0));
       itemSinceComma = false;
       ++i;
     } else {
@@ -97,11 +130,29 @@ std::vector<std::string_view> commandItems(std::string_view tail) {
         if (tail[i] == '"') quoted = !quoted;
         ++i;
       }
-      items.push_back(tail.substr(start, i - start));
+      item(tail.substr(start, i - start));
       itemSinceComma = true;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string_view> commandItems(std::string_view tail) {
+  std::vector<std::string_view> items;
+  forEachItem(tail, [&items](std::string_view item) { items.push_back(item); });
   return items;
+}
+
+bool asksForScriptStatuses(std::string_view tail) {
+  bool asked = false;
+  forEachItem(tail, [&asked](std::string_view item) {
+    if (item.size() >= 2 && item.front() == '/' &&
+        std::all_of(item.begin() + 1, item.end(), isSwitchLetter) &&
+        item.find_first_of("eE") != std::string_view::npos)
+      asked = true;
+  });
+  return asked;
 }
 
 int countCommandItems(std::string_view tail) {

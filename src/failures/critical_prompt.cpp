@@ -97,7 +97,10 @@ platform::CriticalAction CriticalPrompt::answer(const platform::CriticalError& e
 
   if (*action == platform::CriticalAction::Abort) {
     dos_.setCurrentDrive(startDrive_);
-    platform::endProcess(kAbortStatus);
+    if (diagnostics_)
+      diagnostics_->fail(criticalWhere(error) + ": " + std::string(criticalFault(error)) +
+                         "; Abort");
+    platform::endProcess(abortStatus_);
   }
   return *action;
 }

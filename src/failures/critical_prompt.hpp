@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "failures/diagnostics.hpp"
 #include "failures/failure_window.hpp"
 #include "platform/dos.hpp"
 #include "screen/screens.hpp"
@@ -37,11 +38,18 @@ class CriticalPrompt {
  public:
   // startDrive: the drive that was current when the program started; Abort makes it current
   // again before the run ends.
-  CriticalPrompt(platform::Dos& dos, screen::Screens& screens, char startDrive)
-      : dos_(dos), screens_(screens), startDrive_(startDrive) {}
+  // abortStatus: what Abort ends the process with; diagnostics (may be null): where Abort
+  // says what could not be done.
+  CriticalPrompt(platform::Dos& dos, screen::Screens& screens, char startDrive,
+                 int abortStatus = kAbortStatus, Diagnostics* diagnostics = nullptr)
+      : dos_(dos),
+        screens_(screens),
+        startDrive_(startDrive),
+        abortStatus_(abortStatus),
+        diagnostics_(diagnostics) {}
 
   // The critical-error handler. Retry and Ignore (character devices only) return; Abort ends
-  // the process with kAbortStatus. Without a terminal nobody can answer, so the call fails
+  // the process with the abort status. Without a terminal nobody can answer, so the call fails
   // with its DOS error like an ordinary failure (Fail). Ctrl-Break waits until it is over.
   platform::CriticalAction answer(const platform::CriticalError& error);
 
@@ -49,6 +57,8 @@ class CriticalPrompt {
   platform::Dos& dos_;
   screen::Screens& screens_;
   char startDrive_;
+  int abortStatus_;
+  Diagnostics* diagnostics_;
   FailureWindow window_{kCriticalTop, kCriticalLeft, kCriticalBottom, kCriticalRight};
 };
 

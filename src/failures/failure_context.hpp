@@ -1,11 +1,14 @@
-// What the failure handlers work with: the DOS services, the screens, and two calls into the
-// run (the names of its open files for the dump, and closing them before a halt's last key).
+// What the failure handlers work with: the DOS services, the screens, two calls into the run
+// (the names of its open files for the dump, and closing them before a halt's last key), the
+// statuses the run ends with and where the run's diagnostic lines go (none: not said).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "failures/diagnostics.hpp"
+#include "failures/exit_statuses.hpp"
 #include "platform/dos.hpp"
 #include "screen/screens.hpp"
 
@@ -20,6 +23,8 @@ struct FailureContext {
   std::function<std::vector<std::string>()> openFiles;
   std::function<void()> closeFiles;
   std::string dumpFile = kDumpFile;
+  ExitStatuses statuses{};
+  Diagnostics* diagnostics = nullptr;
 };
 
 }  // namespace failures

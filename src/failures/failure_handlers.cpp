@@ -12,8 +12,9 @@ namespace failures {
 struct FailureHandlers::State {
   explicit State(FailureContext& context)
       : dos(context.dos),
-        stop(context.screens),
-        critical(context.dos, context.screens, context.dos.currentDrive()),
+        stop(context.screens, context.statuses.quit()),
+        critical(context.dos, context.screens, context.dos.currentDrive(), context.statuses.abort(),
+                 context.diagnostics),
         halt(context) {}
 
   platform::Dos& dos;

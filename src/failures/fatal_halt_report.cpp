@@ -42,7 +42,7 @@ void FatalHaltReport::halt(std::uint16_t code) {
   facts.lastError = dos.lastError();
   facts.extendedError = dos.extendedError();
   facts.code = code;
-  if (halting_) platform::endProcess(kHaltStatus);  // a halt while reporting one
+  if (halting_) platform::endProcess(context_.statuses.halt());  // a halt while reporting one
   halting_ = true;
   facts.version = dos.version();
   facts.when = dos.now();
@@ -63,7 +63,9 @@ void FatalHaltReport::halt(std::uint16_t code) {
     window_.close();
     pc.placeCursor(platform::kRows, 1);
   }
-  platform::endProcess(kHaltStatus);
+  if (context_.diagnostics)
+    context_.diagnostics->fail("fatal halt, " + report[2] + "; report in " + context_.dumpFile);
+  platform::endProcess(context_.statuses.halt());
 }
 
 void FatalHaltReport::appendDump(const std::vector<std::string>& report) {

@@ -19,10 +19,10 @@ std::optional<std::string_view> startupRefusal(platform::Dos& dos, std::size_t m
   return std::nullopt;
 }
 
-void refuse(platform::Dos& dos, std::string_view message) {
+void refuse(platform::Dos& dos, std::string_view message, int status) {
   const std::string text = "\r\n" + std::string(message) + "\r\n";
   dos.write(platform::kStdOut, std::as_bytes(std::span(text.data(), text.size())));
-  platform::endProcess(255);
+  platform::endProcess(status);
 }
 
 }  // namespace failures

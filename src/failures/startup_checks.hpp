@@ -10,11 +10,11 @@
 
 namespace failures {
 
-// The DOS memory a run needs at most at one time, with room to spare: the 512-byte work
-// buffer of a line read, the open-file register's entries (4 files with their full paths),
-// the save area under MAINSCREEN (1600 bytes), the help file's index and history and the
-// save area under the help window (4000 bytes), and the pool's own block headers.
-inline constexpr std::size_t kMinimumMemory = 16 * 1024;
+// The least DOS memory with which a run starts: the 512-byte work buffer of one line read. A
+// whole run needs more (the save area under MAINSCREEN, 1600 bytes, the open-file register's
+// entries with their full paths, the help file's index and the help window's save area, 4000
+// bytes): a pool that starts the run but cannot give one of those is the fatal halt.
+inline constexpr std::size_t kMinimumMemory = 512;
 
 inline constexpr std::string_view kOldDosMessage = "Must be DOS Version 2.00 or greater";
 inline constexpr std::string_view kNoMemoryMessage = "Not enough memory to run";
@@ -26,7 +26,8 @@ inline constexpr std::string_view kTooManyItemsMessage = "Too many arguments on 
 std::optional<std::string_view> startupRefusal(platform::Dos& dos,
                                                std::size_t minimumMemory = kMinimumMemory);
 
-// Writes CR LF, the message and CR LF to standard output and ends the process with status 255.
-[[noreturn]] void refuse(platform::Dos& dos, std::string_view message);
+// Writes CR LF, the message and CR LF to standard output and ends the process with the status
+// (255, or the script status of a run that could not run).
+[[noreturn]] void refuse(platform::Dos& dos, std::string_view message, int status = 255);
 
 }  // namespace failures

@@ -56,7 +56,7 @@ void StopWindow::show() {
 
 void StopWindow::quit() {
   window_.close();
-  platform::endProcess(kQuitStatus);
+  platform::endProcess(quitStatus_);
 }
 
 }  // namespace failures

@@ -1,5 +1,5 @@
 // The stop window that a Ctrl-Break brings up at a decision or key wait: Esc quits the run
-// with status 0, Enter goes on where the run was.
+// the run (status 0, or the script status of an interruption), Enter goes on where it was.
 #pragma once
 
 #include <string>
@@ -23,17 +23,20 @@ std::string stopTitle();
 
 class StopWindow {
  public:
-  explicit StopWindow(screen::Screens& screens) : screens_(screens) {}
+  // quitStatus: what a quit from the window ends the process with.
+  explicit StopWindow(screen::Screens& screens, int quitStatus = kQuitStatus)
+      : screens_(screens), quitStatus_(quitStatus) {}
 
   // The Ctrl-Break handler. Returns when the user goes on (Enter, keypad Enter, Ctrl-Enter);
-  // ends the process with status 0 on Esc, Ctrl-Esc, Ctrl-Q or a second Ctrl-Break, and at
-  // once without a terminal. Other keys beep.
+  // ends the process with the quit status on Esc, Ctrl-Esc, Ctrl-Q or a second Ctrl-Break,
+  // and at once (status 0) without a terminal. Other keys beep.
   void show();
 
  private:
   [[noreturn]] void quit();
 
   screen::Screens& screens_;
+  int quitStatus_;
   FailureWindow window_{kStopTop, kStopLeft, kStopBottom, kStopRight};
 };
 

@@ -14,7 +14,44 @@ FileContext::~FileContext() {
 }
 
 void FileContext::closeAll() {
-  while (register_.size() > 0) register_.file(register_.size() - 1).close();
+  while (register_.size() > 0) {
+    LineFile& file = register_.file(register_.size() - 1);
+    file.close();
+    // Closing writes what DOS still held of the file; the close's own DOS error is the last
+    // one, since putting the register entry back makes no DOS call that sets it.
+    const platform::DosError error = dos_.lastError();
+    if (error != platform::kNoError && writeTally(file).lines > 0)
+      noteWriteFailure(file, WriteTally::Step::Close, error, false);
+  }
+}
+
+WriteTally FileContext::writeTally(const LineFile& file) const {
+  for (const auto& [written, tally] : tallies_)
+    if (written == &file) return tally;
+  return {};
+}
+
+void FileContext::noteWriteFailure(const LineFile& file, WriteTally::Step step, ErrorCode code,
+                                   bool full) {
+  WriteTally& tally = tallyOf(file);
+  if (tally.failedAt != WriteTally::Step::None) return;  // the first failure tells why
+  tally.failedAt = step;
+  tally.failure = code;
+  tally.full = full;
+  tally.linesBeforeFailure = tally.lines;
+  if (writeFailureObserver_) writeFailureObserver_(file, tally);
+}
+
+WriteTally& FileContext::findTally(const LineFile& file) {
+  for (std::size_t i = 0; i < tallies_.size(); ++i) {
+    if (tallies_[i].first == &file) {
+      lastTally_ = i;
+      return tallies_[i].second;
+    }
+  }
+  tallies_.emplace_back(&file, WriteTally{});
+  lastTally_ = tallies_.size() - 1;
+  return tallies_.back().second;
 }
 
 std::vector<std::string> FileContext::openFiles() const {

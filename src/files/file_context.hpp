@@ -2,7 +2,10 @@
 // and the open-file register. Every open line file is closed when the program ends.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/error_code.hpp"
@@ -12,6 +15,19 @@
 namespace files {
 
 class LineFile;
+
+// What the writes to one line file came to: the lines appended whole, and the first write that
+// failed (creating the file, appending a line, or the close that wrote the last bytes), with the
+// lines appended before it. Nothing in the program's procedures reads it; it is for the run's
+// closing report.
+struct WriteTally {
+  enum class Step : std::uint8_t { None, Create, Append, Close };
+  std::uint64_t lines = 0;
+  Step failedAt = Step::None;
+  ErrorCode failure = 0;
+  bool full = false;  // DOS took only part of a write: the disk is full
+  std::uint64_t linesBeforeFailure = 0;
+};
 
 class FileContext {
  public:
@@ -29,6 +45,17 @@ class FileContext {
   // The full DOS paths of the open line files, in the order they were opened.
   std::vector<std::string> openFiles() const;
 
+  // The tally of a line file; all zero when it was never written.
+  WriteTally writeTally(const LineFile& file) const;
+  // Called by the line-writing operations.
+  void noteLineWritten(const LineFile& file) { ++tallyOf(file).lines; }
+  void noteWriteFailure(const LineFile& file, WriteTally::Step step, ErrorCode code, bool full);
+  // Told of the first failed write of each file, when it happens; empty: nobody is told.
+  using WriteFailureObserver = std::function<void(const LineFile&, const WriteTally&)>;
+  void setWriteFailureObserver(WriteFailureObserver observer) {
+    writeFailureObserver_ = std::move(observer);
+  }
+
  private:
   friend class LineFile;
 
@@ -38,8 +65,19 @@ class FileContext {
     if (errorCode_ == 0) errorCode_ = code;
   }
 
+  WriteTally& tallyOf(const LineFile& file) {
+    if (lastTally_ < tallies_.size() && tallies_[lastTally_].first == &file)
+      return tallies_[lastTally_].second;
+    return findTally(file);
+  }
+  WriteTally& findTally(const LineFile& file);
+
   platform::Dos& dos_;
   ErrorCode errorCode_ = 0;
+  // Few files are written (one, the price file), so a list with the last one used at hand.
+  std::vector<std::pair<const LineFile*, WriteTally>> tallies_;
+  std::size_t lastTally_ = 0;
+  WriteFailureObserver writeFailureObserver_;
   OpenFileRegister register_;
   int endHandlerId_;
 };

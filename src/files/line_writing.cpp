@@ -99,65 +99,76 @@ void CREATEFILE(LineFile& file) {
     file.fail(kFileAlreadyOpen);
     return;
   }
-  const std::string_view name = fileName(file.nameSource_);
-  if (!validFileName(name)) {
-    file.fail(kInvalidName);
-    return;
-  }
-  platform::Dos& dos = file.dos();
-  const std::string path = dos.fullPath(name).value_or(std::string{});
-  if (file.heldElsewhere(path, std::nullopt)) {
-    file.fail(kFileAlreadyOpen);
-    return;
-  }
-
-  if (dos.version().major < 3) {
-    // DOS 2: creating a file empties an existing one.
-    const auto created = dos.create(name);
-    if (!created) {
-      file.failWithDosError();
+  // The steps, any of which may fail and leave the file closed.
+  [&file] {
+    const std::string_view name = fileName(file.nameSource_);
+    if (!validFileName(name)) {
+      file.fail(kInvalidName);
       return;
     }
-    dos.close(*created);
-  } else {
-    auto handle = dos.open(name, platform::Access::ReadWrite, platform::Sharing::DenyNone);
-    if (!handle) {
-      // Another program holding the file in a way that forbids this access: leave it alone.
-      if (dos.extendedError() == platform::kSharingViolation ||
-          dos.lastError() == platform::kSharingViolation) {
-        file.failWithDosError();
-        return;
-      }
+    platform::Dos& dos = file.dos();
+    const std::string path = dos.fullPath(name).value_or(std::string{});
+    if (file.heldElsewhere(path, std::nullopt)) {
+      file.fail(kFileAlreadyOpen);
+      return;
+    }
+
+    if (dos.version().major < 3) {
+      // DOS 2: creating a file empties an existing one.
       const auto created = dos.create(name);
       if (!created) {
         file.failWithDosError();
         return;
       }
       dos.close(*created);
-      handle = dos.open(name, platform::Access::ReadWrite, platform::Sharing::DenyNone);
+    } else {
+      auto handle = dos.open(name, platform::Access::ReadWrite, platform::Sharing::DenyNone);
       if (!handle) {
-        file.failWithDosError();
+        // Another program holding the file in a way that forbids this access: leave it alone.
+        if (dos.extendedError() == platform::kSharingViolation ||
+            dos.lastError() == platform::kSharingViolation) {
+          file.failWithDosError();
+          return;
+        }
+        const auto created = dos.create(name);
+        if (!created) {
+          file.failWithDosError();
+          return;
+        }
+        dos.close(*created);
+        handle = dos.open(name, platform::Access::ReadWrite, platform::Sharing::DenyNone);
+        if (!handle) {
+          file.failWithDosError();
+          return;
+        }
+      }
+      // Another name (a link) for a file that is open through another line file.
+      if (file.heldElsewhere({}, handle)) {
+        dos.close(*handle);
+        file.fail(kFileAlreadyOpen);
         return;
       }
-    }
-    // Another name (a link) for a file that is open through another line file.
-    if (file.heldElsewhere({}, handle)) {
+      const bool cut = cutToZero(dos, *handle);
+      if (!cut) file.failWithDosError();
       dos.close(*handle);
-      file.fail(kFileAlreadyOpen);
-      return;
+      if (!cut) return;
     }
-    const bool cut = cutToZero(dos, *handle);
-    if (!cut) file.failWithDosError();
-    dos.close(*handle);
-    if (!cut) return;
-  }
 
-  file.open();
+    file.open();
+  }();
+  // Whichever step failed, a file still closed was not made: the tally keeps why.
+  if (!file.open_)
+    file.context_.noteWriteFailure(file, WriteTally::Step::Create, file.context_.errorCode(),
+                                   false);
 }
 
 void APPENDLINE(LineFile& file) {
   file.clearError();
-  if (!file.ensureOpen()) return;
+  if (!file.ensureOpen()) {
+    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(),
+                                   false);
+    return;
+  }
   const std::size_t length = lengthWithoutTrailingBlanks(file.record_);
 
   // Writing at an unknown place could overwrite the file, so a failed seek writes nothing. A
@@ -167,10 +178,18 @@ void APPENDLINE(LineFile& file) {
   const platform::LineAppend done = file.dos().appendLine(file.handle_, text, kLineEnd);
   if (!done.sought) {
     file.fail(done.seekError);
+    file.context_.noteWriteFailure(file, WriteTally::Step::Append, done.seekError, false);
     return;
   }
   if (!text.empty()) file.noteWrite(done.text, done.textError, text.size());
   file.noteWrite(done.lineEnd, done.lineEndError, kLineEnd.size());
+  if (file.context_.errorCode() == 0) {
+    file.context_.noteLineWritten(file);
+  } else {
+    const bool full = (done.text && *done.text < text.size()) ||
+                      (done.lineEnd && *done.lineEnd < kLineEnd.size());
+    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(), full);
+  }
 }
 
 }  // namespace files

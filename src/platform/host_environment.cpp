@@ -32,7 +32,7 @@ std::string commandTailOf(const std::vector<std::string>& arguments) {
   std::string tail;
   for (const auto& argument : arguments) {
     if (!tail.empty()) tail += ' ';
-    if (argument.empty() || argument.find_first_of(" ,\t") != std::string::npos) {
+    if (argument.empty() || argument.find_first_of(" \t") != std::string::npos) {
       tail += '"' + argument + '"';
     } else {
       tail += argument;

@@ -18,8 +18,9 @@ std::string dosPathList(std::string_view hostPath);
 // which a DOS path cannot carry.
 std::optional<std::string> dosFolderOf(std::string_view hostFile);
 
-// The command tail DOS would have seen: the arguments joined by blanks, each one that holds a
-// blank, comma or tab (or nothing) in double quotes, so that it stays one item.
+// The command tail as the user typed it: the arguments joined by single blanks. The shell took
+// away the quotes around an argument that is empty or holds a blank or a tab, so only those are
+// put in double quotes again; commas stay bare and separate items, as they did when typed.
 std::string commandTailOf(const std::vector<std::string>& arguments);
 
 }  // namespace platform

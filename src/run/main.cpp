@@ -1,11 +1,26 @@
-// The program's entry: the start-up refusals, the DOS and PC services, the failure handlers,
-// then the main procedure, and the one end.
+// The program's entry: the questions that touch nothing, the start-up refusals, the DOS and PC
+// services, the failure handlers, then the main procedure, and the one end. No exception leaves
+// it: running out of host memory is the start-up's own refusal, anything else an internal error.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "failures/command_line.hpp"
+#include "failures/diagnostics.hpp"
+#include "failures/exit_statuses.hpp"
 #include "failures/failure_handlers.hpp"
+#include "failures/questions.hpp"
 #include "failures/startup_checks.hpp"
 #include "files/line_file.hpp"
 #include "help/help_file.hpp"
@@ -13,7 +28,9 @@
 #include "platform/host_dos.hpp"
 #include "platform/host_environment.hpp"
 #include "platform/host_pc.hpp"
+#include "platform/process_end.hpp"
 #include "run/main_procedure.hpp"
+#include "run/run_report.hpp"
 #include "screen/screens.hpp"
 
 namespace {
@@ -37,20 +54,93 @@ platform::HostPcOptions pcOptions(const failures::Switches& switches) {
   return options;
 }
 
-}  // namespace
+void writeOut(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+// Why getcwd failed, in plain words.
+std::string currentFolderProblem(int error) {
+  switch (error) {
+    case ENOENT:
+      return "it was removed";
+    case ENAMETOOLONG:
+    case ERANGE:
+      return "its path is longer than the host allows";
+    case EACCES:
+      return "a folder above it cannot be read";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Whole lines (line feeds) in a plain file, read past the DOS layer.
+std::optional<std::uint64_t> linesInPlainFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::uint64_t lines = 0;
+  std::array<char, 64 * 1024> buffer;
+  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0)
+    lines +=
+        static_cast<std::uint64_t>(std::count(buffer.data(), buffer.data() + in.gcount(), '\n'));
+  return lines;
+}
+
+run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
+  return {
+      .isFolder =
+          [&dos](std::string_view name) {
+            const auto path = dos.hostPath(name);
+            std::error_code error;
+            return path && std::filesystem::is_directory(*path, error);
+          },
+      .linesIn = [&dos](std::string_view name) -> std::optional<std::uint64_t> {
+        const auto path = dos.hostPath(name);
+        return path ? linesInPlainFile(*path) : std::nullopt;
+      },
+  };
+}
+
+// Set as soon as the switches are read, for the statuses of an end by an exception.
+failures::ExitStatuses statuses;
+
+int runProgram(const std::vector<std::string>& arguments) {
+  // A question is answered before anything else: no file, no screen.
+  const std::string tail = platform::commandTailOf(arguments);
+  switch (failures::questionAsked(tail)) {
+    case failures::Question::Help:
+      writeOut(stdout, failures::usageText());
+      return 0;
+    case failures::Question::Version:
+      writeOut(stdout, failures::versionText());
+      return 0;
+    case failures::Question::None:
+      break;
+  }
 
   // The switches are read from the command tail, and one of them sizes the memory pool.
-  const auto switches = failures::parseSwitches(platform::commandTailOf(arguments));
+  const auto switches = failures::parseSwitches(tail);
+  statuses.script = switches.scriptStatuses;
   platform::HostDosOptions dosOptions;
   dosOptions.arguments = arguments;
   dosOptions.poolBytes = switches.poolKilobytes * 1024;
   platform::HostDos dos(dosOptions);
-  if (auto refusal = failures::startupRefusal(dos)) failures::refuse(dos, *refusal);
+  // Made before the terminal is taken over, so that its lines come after it is given back.
+  failures::Diagnostics diagnostics(dos);
+  for (const std::string& problem : switches.problems) diagnostics.warn(problem);
+  if (auto refusal = failures::startupRefusal(dos))
+    failures::refuse(dos, *refusal, statuses.refusal());
+  if (const int error = dos.currentDirectoryError(); error != 0) {
+    // Every name of the run is relative to it: without it nothing is opened at all.
+    diagnostics.setHeadless();
+    diagnostics.fail("the current folder cannot be found: " + currentFolderProblem(error));
+    platform::endProcess(failures::kScriptFailed);
+  }
 
   std::unique_ptr<platform::Pc> pc = platform::makeHostPc(pcOptions(switches));
+  if (!pc->interactive()) diagnostics.setHeadless();
   files::FileContext files(dos);
   screen::Screens screens(*pc, dos);
   screens.setBlankTicks(switches.blankMinutes * kTicksPerMinute);
@@ -66,15 +156,61 @@ int main(int argc, char** argv) {
       .screens = screens,
       .openFiles = [&files] { return files.openFiles(); },
       .closeFiles = [&files] { files.closeAll(); },
+      .statuses = statuses,
+      .diagnostics = &diagnostics,
   };
   const auto failureHandlers = failures::installFailureHandlers(failureContext);
 
   screens.prepareDisplay();
+  int status = 0;
   {
     run::ProgramData data(files, screens, helpFile);
+    run::RunReport report(data, diagnostics, hostFacts(dos));
+    data.report = &report;
+    diagnostics.setClosingLine([&report] { return report.closingLine(); });
     run::mainProcedure(data);
+    // Closed here, while the report still watches: closing writes the price file's last bytes.
+    files.closeAll();
+    diagnostics.setClosingLine([line = report.closingLine()] { return line; });
+    status = statuses.normalEnd(report.outcome());
   }
-  files.closeAll();
   screens.endOfProgram();
-  dos.terminate(255);
+  dos.terminate(status);
+}
+
+// The host has no memory left for the program itself. Throwing std::bad_alloc would need
+// memory too (when none is left the runtime ends the process with abort()), so the refusal is
+// made here, where the failed allocation is.
+[[noreturn]] void refuseForWantOfMemory() {
+  // In pieces: joining them would ask for memory again.
+  writeOut(stdout, "\r\n");
+  writeOut(stdout, failures::kNoMemoryMessage);
+  writeOut(stdout, "\r\n");
+  platform::endProcess(statuses.refusal());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Each argument looked at alone: an argument with a blank is a quoted item, never a switch.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.find_first_of(" \t") == std::string_view::npos &&
+        failures::asksForScriptStatuses(argument))
+      statuses.script = true;
+  }
+  std::set_new_handler([] { refuseForWantOfMemory(); });
+  try {
+    return runProgram(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    // The host had no memory to give: the same refusal as a pool too small for the run.
+    refuseForWantOfMemory();
+  } catch (const std::exception& error) {
+    writeOut(stderr,
+             std::string(failures::kDiagnosticPrefix) + "internal error: " + error.what() + "\n");
+    platform::endProcess(statuses.halt());
+  } catch (...) {
+    writeOut(stderr, std::string(failures::kDiagnosticPrefix) + "internal error\n");
+    platform::endProcess(statuses.halt());
+  }
 }

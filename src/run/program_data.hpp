@@ -9,6 +9,8 @@
 
 namespace run {
 
+class RunReport;
+
 using convert::Text;
 
 inline constexpr std::string_view kInFileName = "IN";
@@ -28,6 +30,10 @@ struct ProgramData : convert::ConversionData {
 
   screen::FieldRef INFIELD = screen::INFIELD;
   screen::FieldRef OUTFIELD = screen::OUTFIELD;
+
+  // Where the procedures tell what their file steps came to; none: nobody is told. It only
+  // listens, and nothing the procedures do depends on it.
+  RunReport* report = nullptr;
 };
 
 }  // namespace run

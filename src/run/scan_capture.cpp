@@ -1,6 +1,7 @@
 #include "convert/decide.hpp"
 #include "platform/dos.hpp"
 #include "run/main_procedure.hpp"
+#include "run/run_report.hpp"
 
 namespace run {
 namespace {
@@ -39,6 +40,7 @@ void scanCapture(ProgramData& d) {
   files::READNEXT(d.CAPTURE);  // the first line is never a header
   while (!decide(files::ATEND(d.CAPTURE))) {
     const bool header = readNextLine(d);
+    if (d.report) d.report->afterCaptureRead(d.files.errorCode());
     if (decide(header)) convert::CONVERT(d);
     d.screens.redisplayBoundFields();
   }

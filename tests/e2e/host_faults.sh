@@ -10,7 +10,7 @@
 #   ulimit -f                       whole lines, no SIGXFSZ death
 #   a full file system (root)       whole lines, the run ends
 #   two runs on one price file      no line cut or mixed
-#   ulimit -v                       "Not enough memory to run", no abort
+# (Too little memory at start is in script_interface.sh.)
 . "$(dirname "$0")/lib.sh"
 
 HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
@@ -196,18 +196,5 @@ if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/small" && mount -t tmpfs -o size=64k
 else
   echo "skip: a full file system needs root to mount a small tmpfs"
 fi
-
-# --- too little memory at start ---
-fresh
-quotes 1 3 >"$scratch/DJNR.PRN"
-for limit in "4400 ''" "20000 X=16384"; do
-  set -- $limit
-  status=0
-  (cd "$scratch" && ulimit -v "$1" && exec "$program" ${2//\'/} </dev/null >.stdout 2>.stderr) || status=$?
-  expect_eq "ulimit -v $1 $2: status" "$status" 255
-  expect_eq "ulimit -v $1 $2: output" "$(od -An -c "$scratch/.stdout" | tr -s ' ')" \
-    "$(printf '\r\nNot enough memory to run\r\n' | od -An -c | tr -s ' ')"
-  [ -e "$scratch/D" ] && fail "ulimit -v $1 $2: a price file was made"
-done
 
 finish

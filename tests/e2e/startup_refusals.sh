@@ -2,12 +2,10 @@
 # The checks before the run, headless: how many command-line items the program takes, what it
 # says when there are too many, and what the memory switch X= can and cannot do.
 #
-# Each word of the Linux command line is one item: the program quotes a word that holds a
-# blank or a comma, so ",,," given as one word is one item, while "," "," "," are three.
-# X= is held to 64..16384 KB, and the run needs far less than 64 KB (line-read buffer, four
-# register entries with their paths, the main screen's save area), so neither "Not enough
-# memory to run" nor running out of memory during the scan can be brought about from the
-# command line; the checks below show that the smallest pool still runs a full conversion.
+# The items are counted as the user typed them: the words joined by blanks, a word that holds
+# a blank (or is empty) in quotes, so ",,," given as one word is three items, as are "," ","
+# ",". X= is taken as given; what a pool too small does is told in script_interface.sh, and
+# the checks below show that small pools still run a full conversion, long paths and all.
 . "$(dirname "$0")/lib.sh" || exit 1
 
 example_prices='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
@@ -64,18 +62,21 @@ expect_refused "40 words" $(words 40)
 mapfile -t c18 < <(for _ in $(seq 18); do echo ,; done)
 expect_normal_run "18 commas as separate words" "${c18[@]}"
 expect_refused "19 commas as separate words" "${c18[@]}" ,
-# A word of commas is one item, however many commas it holds.
+# A word of commas counts its commas, as typed.
 expect_normal_run "18 commas as one word" "$(commas 18)"
-expect_normal_run "19 commas as one word" "$(commas 19)"
-expect_refused "18 words and a word of commas" "${w18[@]}" "$(commas 3)"
+expect_refused "19 commas as one word" "$(commas 19)"
+# After a word the first comma only ends it: 16 words and ",,," are 18 items, 17 are 19.
+expect_normal_run "16 words and a word of 3 commas" "${w18[@]:2}" "$(commas 3)"
+expect_refused "17 words and a word of 3 commas" "${w18[@]:1}" "$(commas 3)"
+expect_normal_run "a word with blanks and commas is one item" "${w18[@]:1}" "a, b,,c"
 
 # Switches count as items like any other word, and the count is checked before they act.
 expect_normal_run "17 words and X=64" "${w18[@]:1}" X=64
 expect_refused "18 words and X=64" "${w18[@]}" X=64
 
-# The smallest pools: every value below 64 KB is taken as 64 KB and still converts fully,
-# also with IN and OUTQ open and the files named by long paths, which the register keeps.
-for x in X=0 X=1 x=63 X=64 /X=64; do expect_normal_run "$x" "$x"; done
+# Small pools still convert fully, also with IN and OUTQ open and the files named by long
+# paths, which the register keeps.
+for x in X=3 x=63 X=64 /X=64; do expect_normal_run "$x" "$x"; done
 fresh
 deep="$scratch"
 while [ ${#deep} -lt 3600 ]; do deep="$deep/$(printf 'd%.0s' $(seq 200))"; done
@@ -85,11 +86,11 @@ dos_deep='C:'$(printf '%s' "$deep" | tr / '\\')
 crlf "INPUT=DJNR.PRN" >"$deep/IN"
 crlf "OUTPUT=D." >"$deep/OUTQ"
 status=0
-(cd "$deep" && "$program" X=1 </dev/null >"$scratch/.stdout" 2>"$scratch/.stderr") || status=$?
-expect_eq "X=1 in a deep folder: status" "$status" 255
-expect_eq "X=1 in a deep folder: stderr" "$(cat "$scratch/.stderr")" ""
-[ -e "$deep/QUOTEWELL.DMP" ] && fail "X=1 in a deep folder: a dump file was written"
+(cd "$deep" && "$program" X=64 </dev/null >"$scratch/.stdout" 2>"$scratch/.stderr") || status=$?
+expect_eq "X=64 in a deep folder: status" "$status" 255
+expect_eq "X=64 in a deep folder: stderr" "$(cat "$scratch/.stderr")" ""
+[ -e "$deep/QUOTEWELL.DMP" ] && fail "X=64 in a deep folder: a dump file was written"
 [ "$(od -An -c <"$deep/D" 2>/dev/null)" = "$(printf "$example_prices" | od -An -c)" ] ||
-  fail "X=1 in a deep folder ($dos_deep, ${#deep} characters): price file [$(cat "$deep/D" 2>&1)]"
+  fail "X=64 in a deep folder ($dos_deep, ${#deep} characters): price file [$(cat "$deep/D" 2>&1)]"
 
 finish

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "failure_fixture.hpp"
+#include "failures/diagnostics.hpp"
 
 namespace failures::testing {
 namespace {
@@ -173,6 +174,19 @@ TEST_F(CriticalPromptTest, MonochromeHighlightIsReverseVideo) {
   writeStrikes(diskError('A', true, 0));
   EXPECT_EQ(cellAt(prompt(), 12, 31).attr, 0x70);
   EXPECT_EQ(cellAt(prompt(), 12, 32).attr, 0x0F);
+}
+
+// With /E, Abort is a run that could not do what it was asked: 2, and it says why.
+TEST_F(CriticalPromptTest, WithScriptStatusesAbortEndsWith2AndSaysWhy) {
+  Diagnostics diagnostics(dos);
+  context.statuses.script = true;
+  context.diagnostics = &diagnostics;
+  start();
+  pc.text("a");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(endStatus([&] { writeStrikes(diskError('A', true, 0)); }), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "quotewell: Error on disk A: during write: Write to write-protected disk; Abort\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "failure_fixture.hpp"
+#include "failures/diagnostics.hpp"
 #include "platform/fatal_halt.hpp"
 #include "platform/version.hpp"
 
@@ -167,6 +168,26 @@ TEST_F(HaltWindowTest, CloseRestoresTheDisplay) {
   window.writeLine("something");
   window.close();
   EXPECT_EQ(differences(pc.video().cells(), before), "");
+}
+
+// With /E a halt is a run that could not do what it was asked: 2, and one line points to the
+// dump after the report.
+TEST_F(FatalHaltTest, WithScriptStatusesAHaltEndsWith2AndNamesTheDump) {
+  Diagnostics diagnostics(dos);
+  diagnostics.setHeadless();
+  context.statuses.script = true;
+  context.diagnostics = &diagnostics;
+  pc.setInteractive(false);
+  start();
+  lastDosError(8);
+  ::testing::internal::CaptureStderr();
+  const int status = endStatus([] { platform::fatalHalt(8); });
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(written, firstLine() +
+                         "\n\nERROR CODE:8 INSUFFICIENT MEMORY\nDOS ERROR :0 \n"
+                         "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in "
+                         "QUOTEWELL.DMP\n");
 }
 
 }  // namespace

@@ -31,10 +31,11 @@ TEST(StartupChecksTest, RefusalsInOrder) {
       {{5, 0}, 256 * 1024, false, words(18), std::nullopt},
       {{2, 0}, 256 * 1024, false, std::string(18, ','), std::nullopt},
       {{1, 10}, 256 * 1024, false, "", kOldDosMessage},
-      {{1, 99}, 4 * 1024, true, words(19), kOldDosMessage},  // the version is tested first
-      {{3, 30}, 8 * 1024, false, "", kNoMemoryMessage},      // too little free memory
-      {{3, 30}, 256 * 1024, true, "", kNoMemoryMessage},     // the block cannot be had
-      {{3, 30}, 8 * 1024, false, words(19), kNoMemoryMessage},
+      {{1, 99}, 256, true, words(19), kOldDosMessage},    // the version is tested first
+      {{3, 30}, 256, false, "", kNoMemoryMessage},        // too little free memory
+      {{3, 30}, 256 * 1024, true, "", kNoMemoryMessage},  // the block cannot be had
+      {{3, 30}, 256, false, words(19), kNoMemoryMessage},
+      {{3, 30}, 2 * 1024, false, "", std::nullopt},  // enough to start; the run may still halt
       {{3, 30}, 256 * 1024, false, words(19), kTooManyItemsMessage},
       {{3, 30}, 256 * 1024, false, std::string(19, ','), kTooManyItemsMessage},
   };

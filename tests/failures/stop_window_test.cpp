@@ -136,5 +136,13 @@ TEST_F(StopWindowTest, GraphicsModeSwitchesToColourTextAndBack) {
   EXPECT_EQ(pc.videoMode(), 0x13);
 }
 
+// With /E a quit is an interruption, as a shell reports Ctrl-C: 130.
+TEST_F(StopWindowTest, WithScriptStatusesAQuitEndsWith130) {
+  context.statuses.script = true;
+  start();
+  pc.ctrlBreak().wait(1).key(kEscKey);
+  EXPECT_EQ(endStatus([&] { keyWait(); }), 130);
+}
+
 }  // namespace
 }  // namespace failures::testing

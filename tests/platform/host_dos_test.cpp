@@ -310,7 +310,7 @@ TEST_F(HostDosTest, HandlesRunOutAndBadHandlesAreRefused) {
 }
 
 TEST_F(HostDosTest, ProcessServices) {
-  EXPECT_EQ(dos_->commandTail(), "/X \"a b\" \"c,d\" plain");
+  EXPECT_EQ(dos_->commandTail(), "/X \"a b\" c,d plain");
   EXPECT_EQ("C:" + dos_->currentDirectory(), dosDir());
   EXPECT_EQ(dos_->currentDrive(), 'C');
   dos_->setCurrentDrive('A');

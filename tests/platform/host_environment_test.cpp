@@ -39,11 +39,14 @@ TEST(DosFolderOf, TheFolderOfAnAbsoluteHostFile) {
   for (const auto& c : cases) EXPECT_EQ(dosFolderOf(c.hostFile), c.folder) << c.hostFile;
 }
 
-TEST(CommandTailOf, EveryArgumentStaysOneItem) {
+// The tail reads as the user typed it: the shell's quotes come back only where it took them
+// away (an empty argument, or one with a blank or a tab); commas stay bare, so they count.
+TEST(CommandTailOf, ReadsAsTyped) {
   EXPECT_EQ(commandTailOf({}), "");
   EXPECT_EQ(commandTailOf({"B=5", "/S"}), "B=5 /S");
-  EXPECT_EQ(commandTailOf({"a b", "c,d", "e\tf"}), "\"a b\" \"c,d\" \"e\tf\"");
+  EXPECT_EQ(commandTailOf({"a b", "c,d", "e\tf"}), "\"a b\" c,d \"e\tf\"");
   EXPECT_EQ(commandTailOf({"", "x"}), "\"\" x");  // an empty argument is still typed
+  EXPECT_EQ(commandTailOf({",,,"}), ",,,");
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ status=0
 (cd "$TT_DIR" && timeout 20 "$PROGRAM" </dev/null >"$TT_DIR/out" 2>"$TT_DIR/err") || status=$?
 [ "$status" = 255 ] || tt_fail "headless: status $status with a read-only price file, expected 255"
 [ -s "$TT_DIR/out" ] && tt_fail "headless: the program wrote to standard output: $(cat "$TT_DIR/out")"
-[ -s "$TT_DIR/err" ] && tt_fail "headless: the program wrote to standard error: $(cat "$TT_DIR/err")"
+[ "$(cat "$TT_DIR/err")" = 'quotewell: cannot empty the price file RO\D.: the disk is write-protected' ] ||
+  tt_fail "headless: standard error holds [$(cat "$TT_DIR/err")], not the write-protected price file"
 same_bytes "$RO/D" 'old line\r\n' || tt_fail "headless: the read-only price file changed"
 rm -f "${TT_DIR:?}/out" "${TT_DIR:?}/err"
 
@@ -78,7 +79,7 @@ expect_prompt() {  # the prompt for a write-protected disk, with Retry and Abort
 prompt_gone() {
   local i
   for i in $(seq 100); do
-    tt_capture | grep -qF 'Error on disk C:' || return 0
+    tt_capture | grep -qF '(R)etry  - After Correcting Error' || return 0
     sleep 0.05
   done
   return 1
@@ -117,6 +118,9 @@ tt_send a
 status=$(tt_wait_status 10) || tt_fail "Abort did not end the program"
 [ "$status" = 255 ] || tt_fail "status $status after Abort, expected 255"
 prompt_gone || tt_fail "the prompt stayed on the screen after Abort"
+# What the run could not do stays on the terminal, after the screen is given back.
+tt_capture | grep -qxF 'quotewell: Error on disk C: during write: Write to write-protected disk; Abort' ||
+  tt_fail "after Abort the terminal does not say why: $(tt_capture | sed '/^$/d')"
 tt_wait_text 'qw-prompt$' 5 || tt_fail "the shell prompt did not come back after Abort"
 same_bytes "$RO/D" 'old line\r\n' || tt_fail "after Abort the price file holds [$(cat "$RO/D")]"
 cmp -s "$SOURCE/examples/DJNR.PRN" "$TT_DIR/DJNR.PRN" || tt_fail "the capture changed"

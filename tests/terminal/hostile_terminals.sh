@@ -41,8 +41,10 @@ end_with_key() {  # end_with_key WHAT [KEY]: the key ends the wait with 255, the
   status=$(tt_wait_status 5) || tt_fail "$1: the key did not end the program"
   [ "$status" = 255 ] || tt_fail "$1: status $status after the key, expected 255"
   if [ -n "${NO_ALTERNATE_SCREEN:-}" ]; then
-    # Nothing to go back to: the display is cleared and the prompt stands at its top.
-    [ "$(tt_capture | sed '/^$/d')" = 'qw-prompt$' ] || tt_fail "$1: the display was not cleared"
+    # Nothing to go back to: the display is cleared; the run's closing line and the prompt
+    # stand at its top.
+    [ "$(tt_capture | sed '/^$/d')" = $'quotewell: no price file written\nqw-prompt$' ] ||
+      tt_fail "$1: the display was not cleared: [$(tt_capture | sed '/^$/d')]"
   else
     tt_wait_text BEFORE-MARK 5 || tt_fail "$1: the screen from before did not come back"
   fi

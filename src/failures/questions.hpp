@@ -1,0 +1,20 @@
+// The questions a command line can ask instead of a run: --help, -h and /? for the usage text,
+// --version for the version. They are answered before anything else, and touch nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace failures {
+
+enum class Question { None, Help, Version };
+
+// The first item of the tail that is a question; other items, however many, do not matter.
+Question questionAsked(std::string_view tail);
+
+// Starts "Usage: quotewell [SWITCH]..."; each line ended by a line feed.
+std::string_view usageText();
+// "quotewell 1.0" and the licence line, each ended by a line feed.
+std::string versionText();
+
+}  // namespace failures

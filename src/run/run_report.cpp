@@ -1,0 +1,237 @@
+#include "run/run_report.hpp"
+
+#include <cstdio>
+
+#include "convert/text.hpp"
+#include "files/file_name.hpp"
+#include "run/main_procedure.hpp"
+
+namespace run {
+namespace {
+
+using convert::trimRight;
+using files::ErrorCode;
+using files::WriteTally;
+
+constexpr std::size_t kNameLength = 60;
+
+// A name as the user wrote it, in double quotes; a byte that cannot be shown as it is (a
+// control character, or one outside ASCII) as \xNN.
+std::string quoted(std::string_view name) {
+  std::string out = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Why a name is not a valid file name: its first character that a name may not hold.
+std::string badCharacter(std::string_view name) {
+  for (const char c : name) {
+    if (files::validFileName(std::string_view(&c, 1))) continue;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == ' ') return "a blank is not allowed";
+    if (byte < 32 || byte >= 127) {
+      char text[48];
+      std::snprintf(text, sizeof text, "the character 0x%02X is not allowed", byte);
+      return text;
+    }
+    return std::string("'") + c + "' is not allowed";
+  }
+  return {};
+}
+
+bool allBlank(std::string_view text) {
+  return trimRight(text).empty();
+}
+
+std::string lines(std::uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " price line" : " price lines");
+}
+
+}  // namespace
+
+RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host)
+    : d_(data), diagnostics_(diagnostics), host_(std::move(host)) {
+  d_.files.setWriteFailureObserver([this](const files::LineFile& file, const WriteTally& tally) {
+    if (&file != &d_.PRICES || priceFileReported_ || outNameBad_) return;
+    priceFileReported_ = true;
+    const std::string name(trimRight(d_.OUTNAME.view()));
+    if (tally.failedAt == WriteTally::Step::Create) {
+      if (tally.failure == files::kFileAlreadyOpen) {
+        diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(name) +
+                          "; it is left as it is and no price line is written");
+      } else {
+        diagnostics_.fail("cannot create the price file " + name + ": " +
+                          reason(tally.failure, name));
+      }
+      return;
+    }
+    // A close fails only for bytes DOS held back, and "access denied" is how it tells that
+    // the disk was full.
+    const bool full = tally.full || (tally.failedAt == WriteTally::Step::Close &&
+                                     tally.failure == platform::kAccessDenied);
+    const std::string why = full ? std::string("the disk is full") : reason(tally.failure, name);
+    std::optional<std::uint64_t> reached;
+    if (host_.linesIn) reached = host_.linesIn(name);
+    diagnostics_.fail("cannot write the price file " + name + ": " + why + "; " +
+                      lines(reached.value_or(tally.linesBeforeFailure)) + " reached it");
+  });
+}
+
+RunReport::~RunReport() {
+  d_.files.setWriteFailureObserver({});
+}
+
+void RunReport::afterParameterOpen(std::string_view file, ErrorCode code) {
+  parameterFailed_ = false;
+  // A missing or empty parameter file is a normal run with the default name.
+  if (code == 0 || code == platform::kFileNotFound || code == platform::kPathNotFound ||
+      code == files::kEndOfFile)
+    return;
+  parameterFailed_ = true;
+  diagnostics_.fail("cannot read the parameter file " + std::string(file) + ": " +
+                    reason(code, file));
+}
+
+void RunReport::afterParameterRead(std::string_view file, ErrorCode code) {
+  if (parameterFailed_ || code == 0 || code == files::kEndOfFile ||
+      code == files::kRecordNotAvailable)
+    return;
+  diagnostics_.fail("cannot read the parameter file " + std::string(file) + ": " +
+                    reason(code, file));
+}
+
+bool RunReport::checkName(std::string_view role, std::string_view parameterFile,
+                          std::string_view key, std::string_view name, bool cut) {
+  const std::string_view trimmed = trimRight(name);
+  const std::string who = std::string(parameterFile) + " names ";
+  if (trimmed.empty()) {
+    diagnostics_.fail(std::string(parameterFile) + " names no " + std::string(role) +
+                      ": nothing follows " + std::string(key));
+    return false;
+  }
+  if (!files::validFileName(trimmed)) {
+    diagnostics_.fail(who + quoted(trimmed) + " as the " + std::string(role) +
+                      ", which is not a valid file name: " + badCharacter(trimmed));
+    return false;
+  }
+  if (cut) {
+    // The name is still used, cut as the parameter file's rules cut it.
+    diagnostics_.fail(who + "a " + std::string(role) + " longer than " +
+                      std::to_string(kNameLength) + " characters; only " + quoted(trimmed) +
+                      " is used");
+  }
+  return true;
+}
+
+void RunReport::afterInputName() {
+  const bool keyed = d_.INPARM.columns(1, 6) == "INPUT=" || d_.INPARM.columns(1, 6) == "input=";
+  if (!keyed) return;
+  const bool cut = !allBlank(d_.INPARM.columns(7 + kNameLength, 80));
+  inNameBad_ = !checkName("capture", kInFileName, d_.INPARM.columns(1, 6), d_.INNAME.view(), cut);
+}
+
+void RunReport::afterOutputName() {
+  const bool keyed = d_.OUTPARM.columns(1, 7) == "OUTPUT=" || d_.OUTPARM.columns(1, 7) == "output=";
+  if (!keyed || !convert::outputIsOn(d_.OUTNAME)) return;
+  const bool cut = !allBlank(d_.OUTPARM.columns(8 + kNameLength, 80));
+  outNameBad_ =
+      !checkName("price file", kOutqFileName, d_.OUTPARM.columns(1, 7), d_.OUTNAME.view(), cut);
+}
+
+void RunReport::afterCaptureOpen(ErrorCode code) {
+  if (inNameBad_ || code == 0 || code == files::kEndOfFile) return;
+  const std::string name(trimRight(d_.INNAME.view()));
+  diagnostics_.fail("cannot open the capture " + name + ": " +
+                    (code == files::kFileAlreadyOpen
+                         ? "it is open already as " + alreadyOpenAs(name)
+                         : reason(code, name)));
+}
+
+void RunReport::afterPriceFileEmptied(ErrorCode code) {
+  // A price file that does not exist yet is made at the first quote; a folder in its name
+  // that does not exist is said then, since a capture without quotes needs no price file.
+  if (outNameBad_ || code == 0 || code == platform::kFileNotFound ||
+      code == platform::kPathNotFound)
+    return;
+  priceFileReported_ = true;
+  const std::string name(trimRight(d_.OUTNAME.view()));
+  if (code == files::kFileAlreadyOpen) {
+    diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(name) +
+                      "; it is left as it is and no price line is written");
+    return;
+  }
+  diagnostics_.fail("cannot empty the price file " + name + ": " + reason(code, name));
+}
+
+void RunReport::captureReadFailed(ErrorCode code) {
+  if (captureReadReported_) return;
+  captureReadReported_ = true;
+  const std::string name(trimRight(d_.INNAME.view()));
+  diagnostics_.fail("cannot read the capture " + name + " to its end: " + reason(code, name));
+}
+
+failures::RunOutcome RunReport::outcome() const {
+  if (diagnostics_.failed()) return failures::RunOutcome::Failed;
+  return d_.FOUND != 0 ? failures::RunOutcome::Converted : failures::RunOutcome::NoQuote;
+}
+
+std::string RunReport::closingLine() const {
+  const std::uint64_t written = d_.files.writeTally(d_.PRICES).lines;
+  if (!convert::outputIsOn(d_.OUTNAME) || written == 0) return "no price file written";
+  return lines(written) + " written to " + std::string(trimRight(d_.OUTNAME.view()));
+}
+
+std::string RunReport::alreadyOpenAs(std::string_view name) const {
+  platform::Dos& dos = d_.files.dos();
+  const auto path = dos.fullPath(name);
+  for (const std::string_view parameterFile : {kInFileName, kOutqFileName})
+    if (path && path == dos.fullPath(parameterFile))
+      return "the parameter file " + std::string(parameterFile);
+  return "the capture";
+}
+
+std::string RunReport::reason(ErrorCode code, std::string_view name) const {
+  switch (code) {
+    case platform::kFileNotFound:
+      return "no such file";
+    case platform::kPathNotFound:
+      return "no such folder";
+    case platform::kTooManyOpenFiles:
+      return "too many open files";
+    case platform::kAccessDenied:
+      return host_.isFolder && host_.isFolder(name) ? "it is a folder" : "permission denied";
+    case platform::kInsufficientMemory:
+      return "not enough memory";
+    case files::kInvalidName:
+      return "not a valid file name";
+    case platform::kInvalidDrive:
+      return "no such drive";
+    case platform::kWriteProtected:
+      return "the disk is write-protected";
+    case platform::kDriveNotReady:
+      return "the device is not ready";
+    case platform::kCrcError:
+      return "a data error on the device";
+    case platform::kSeekError:
+      return "it cannot be read from its start again";
+    case platform::kSharingViolation:
+    case 64:
+      return "another program holds it";
+    default:
+      break;
+  }
+  if (code > platform::kWriteProtected && code <= platform::kGeneralFailure)
+    return "a device error";
+  return "DOS error " + std::to_string(code);
+}
+
+}  // namespace run

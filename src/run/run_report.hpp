@@ -1,0 +1,78 @@
+// What a run's file steps came to, said as diagnostic lines: a capture or parameter file that
+// cannot be opened or read, a name that is not a valid file name, a price file that cannot be
+// emptied, created or written, a price file that is the capture. The main procedure tells it
+// the outcome of each of its file steps; it never changes what the procedure does. At the end
+// it gives the run's outcome (for the /E status) and the closing line of a terminal run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "failures/diagnostics.hpp"
+#include "failures/exit_statuses.hpp"
+#include "files/error_code.hpp"
+
+namespace run {
+
+struct ProgramData;
+
+class RunReport {
+ public:
+  // What the host can tell of a file that DOS cannot. Either may be empty.
+  struct HostFacts {
+    // Whether a DOS name is a folder (DOS gives "access denied" for a folder and for a file
+    // without permission alike, and the user needs to know which).
+    std::function<bool(std::string_view dosName)> isFolder;
+    // The whole lines a plain file holds; nullopt for anything else. A failed write is found
+    // only after DOS took the lines behind it into its buffer, so what reached the price file
+    // is counted there.
+    std::function<std::optional<std::uint64_t>(std::string_view dosName)> linesIn;
+  };
+
+  // Watches the writes of the data's price file from now on, until the report goes.
+  RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host = {});
+  RunReport(const RunReport&) = delete;
+  RunReport& operator=(const RunReport&) = delete;
+  ~RunReport();
+
+  // The start-up's steps, each told right after it with the error code it left.
+  void afterParameterOpen(std::string_view file, files::ErrorCode code);
+  void afterParameterRead(std::string_view file, files::ErrorCode code);
+  void afterInputName();   // INNAME settled
+  void afterOutputName();  // OUTNAME settled
+  void afterCaptureOpen(files::ErrorCode code);
+  void afterPriceFileEmptied(files::ErrorCode code);
+  // After a read of the capture in the scan: a refused read ends the data early.
+  void afterCaptureRead(files::ErrorCode code) {
+    if (code != 0 && code != files::kEndOfFile && code != files::kRecordNotAvailable)
+      captureReadFailed(code);
+  }
+
+  failures::RunOutcome outcome() const;
+  // "N price lines written to NAME", "1 price line ...", or "no price file written".
+  std::string closingLine() const;
+
+ private:
+  void captureReadFailed(files::ErrorCode code);
+  // Whether the name is fit to be opened; if not, says why (the file's role, the key in its
+  // parameter file) and gives false.
+  bool checkName(std::string_view role, std::string_view parameterFile, std::string_view key,
+                 std::string_view name, bool cut);
+  std::string reason(files::ErrorCode code, std::string_view name) const;
+  // What the price file is when the run has it open already (the capture, or IN or OUTQ).
+  std::string alreadyOpenAs(std::string_view name) const;
+
+  ProgramData& d_;
+  failures::Diagnostics& diagnostics_;
+  HostFacts host_;
+  bool parameterFailed_ = false;  // the file now being read has been reported
+  bool inNameBad_ = false;
+  bool outNameBad_ = false;
+  bool priceFileReported_ = false;
+  bool captureReadReported_ = false;
+};
+
+}  // namespace run

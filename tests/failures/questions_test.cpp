@@ -1,0 +1,44 @@
+#include "failures/questions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace failures {
+namespace {
+
+TEST(QuestionsTest, TheFirstQuestionAmongTheItemsIsAsked) {
+  const std::pair<const char*, Question> cases[] = {
+      {"", Question::None},
+      {"--help", Question::Help},
+      {"-h", Question::Help},
+      {"/?", Question::Help},
+      {"--version", Question::Version},
+      {"/S X=1 a,--help", Question::Help},  // among other items, after a comma too
+      {"w w w w w w w w w w w w w w w w w w w --help", Question::Help},  // 19 items: still asked
+      {"--version --help", Question::Version},
+      {"--helpx -x -H /?x --Help", Question::None},  // ordinary items
+      {"\"--help \"", Question::None},               // an argument with a blank is one item
+  };
+  for (const auto& [tail, question] : cases) EXPECT_EQ(questionAsked(tail), question) << tail;
+}
+
+TEST(QuestionsTest, TheUsageTextIsShortAndNamesWhatAScriptNeeds) {
+  const std::string usage(usageText());
+  EXPECT_TRUE(usage.starts_with("Usage: quotewell [SWITCH]...\n"));
+  EXPECT_LT(std::count(usage.begin(), usage.end(), '\n'), 40);
+  for (const char* needed : {"IN", "OUTQ", "DJNR.PRN", "/E", "/S", "/M", "/C",
+                             "B=", "X=", "--version", "130", "quotewell: ", "See quotewell(1)."})
+    EXPECT_NE(usage.find(needed), std::string::npos) << needed;
+  EXPECT_TRUE(usage.ends_with("\n"));
+}
+
+TEST(QuestionsTest, TheVersionIsTheReleaseAndTheLicence) {
+  const std::string version = versionText();
+  EXPECT_TRUE(version.starts_with("quotewell 1.0\n")) << version;
+  EXPECT_NE(version.find("MIT License"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace failures
