@@ -1,5 +1,7 @@
 #include "failures/stop_window.hpp"
 
+#include "failures/exit_statuses.hpp"
+
 #include "failures/window_keys.hpp"
 #include "platform/process_end.hpp"
 #include "platform/version.hpp"
@@ -28,7 +30,8 @@ std::string stopTitle() {
 }
 
 void StopWindow::show() {
-  if (!screens_.pc().interactive()) platform::endProcess(kQuitStatus);
+  // Without a terminal no one can answer: a break is an interruption, as SIGINT is there.
+  if (!screens_.pc().interactive()) platform::endProcess(kScriptInterrupted);
   window_.open(screens_);
   const std::string title = stopTitle();
   window_.put(kStopTop + 1, centredColumn(kStopLeft, kStopRight - kStopLeft + 1, length(title)),

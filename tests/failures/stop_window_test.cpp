@@ -105,11 +105,12 @@ TEST_F(StopWindowTest, BreakAtADecisionShowsTheWindowToo) {
   EXPECT_EQ(differences(pc.video().cells(), before), "");
 }
 
-TEST_F(StopWindowTest, WithoutATerminalABreakQuitsAndDrawsNothing) {
+// With nobody to answer, a break is an interruption: 130, as SIGINT gives without a terminal.
+TEST_F(StopWindowTest, WithoutATerminalABreakIsAnInterruptionAndDrawsNothing) {
   pc.setInteractive(false);
   start();
   platform::raiseBreak();
-  EXPECT_EQ(endStatus([] { platform::actOnBreak(); }), 0);
+  EXPECT_EQ(endStatus([] { platform::actOnBreak(); }), 130);
   EXPECT_TRUE(pc.shots.empty());
   EXPECT_EQ(differences(pc.video().cells(), before), "");
 }
