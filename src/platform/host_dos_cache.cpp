@@ -1,0 +1,144 @@
+// HostDos: reads of plain files from one cached block per handle, and the views readAt gives.
+#include "platform/host_dos.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/coarse_clock.hpp"
+#include "platform/dos_faults.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/host_dos_file.hpp"
+#include "platform/host_signals.hpp"
+#include "platform/host_waits.hpp"
+#include "platform/process_end.hpp"
+#include "platform/wait_hooks.hpp"
+#include "platform/write_buffer.hpp"
+
+namespace platform {
+
+using host::pauseBriefly;
+using host::readableNow;
+using host::waitUntilReady;
+
+void HostDos::changed(const FileIdentity& id) {
+  viewsChanged();
+  ++generations_[{id.device, id.inode}];
+}
+
+bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
+  // Reading a large file takes a while without a wait: a signal that ends the run is acted on
+  // here, and lines written a while ago reach their files.
+  host::endIfSignalled();
+  if (!buffered_.empty()) flushWaitingLines(false);
+  viewsChanged();
+  file.block.resize(kCacheBlock);
+  file.blockValid = false;
+  std::size_t length = 0;
+  while (length < kCacheBlock) {
+    ++systemCalls_;
+    const ssize_t n = ::pread(file.inFd, file.block.data() + length, kCacheBlock - length,
+                              static_cast<off_t>(blockStart + length));
+    if (n > 0) {
+      length += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) break;
+    const AfterFault next = afterFault(errno, HostCall::Read, false);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::GiveUp) return false;
+    break;  // Ignore: what was read stands
+  }
+  file.blockStart = blockStart;
+  file.blockLength = length;
+  if (!file.currentGeneration)
+    file.currentGeneration = &generations_[{file.id.device, file.id.inode}];
+  file.blockGeneration = *file.currentGeneration;
+  file.blockValid = true;
+  return true;
+}
+
+std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
+  const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
+  const bool held = file.blockValid && file.blockStart == start &&
+                    file.blockGeneration == *file.currentGeneration;
+  // A short block marks where the file ended when it was read; reading at or past that place
+  // asks the file again, in case it has grown since.
+  const bool pastEnd = held && file.position >= start + file.blockLength;
+  if ((!held || pastEnd) && !loadBlock(file, start)) return std::nullopt;
+  const std::size_t offset = static_cast<std::size_t>(file.position - start);
+  if (offset >= file.blockLength) return std::span<const std::byte>{};
+  return std::span<const std::byte>(file.block.data() + offset, file.blockLength - offset);
+}
+
+std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::byte> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const auto held = heldBytes(file);
+    if (!held) return std::nullopt;
+    if (held->empty()) break;
+    const std::size_t n = std::min(into.size() - done, held->size());
+    std::memcpy(into.data() + done, held->data(), n);
+    done += n;
+    file.position += n;
+    if (file.blockLength < kCacheBlock && n == held->size()) break;  // the end as last read
+  }
+  succeed();
+  return static_cast<std::uint32_t>(done);
+}
+
+std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::uint64_t position,
+                                                          std::size_t wanted) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  if (file->kind != OpenFile::Kind::File) {
+    // Streams and devices hold no block to look into: their bytes are copied by a read.
+    viewsChanged();
+    if (position > kLargestPosition ||
+        !seek(handle, static_cast<std::int64_t>(position), SeekFrom::Start))
+      return std::nullopt;
+    file->view.resize(wanted);
+    const auto got = read(handle, file->view);
+    if (!got) return std::nullopt;
+    noteView(file->id);
+    return std::span<const std::byte>(file->view.data(), *got);
+  }
+  if (!file->canRead()) {
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
+  if (!buffered_.empty()) flushFile(file->id);
+  // The usual case, a line file read line by line: the block already holds the position.
+  const std::uint64_t blockStart = position / kCacheBlock * kCacheBlock;
+  if (file->blockValid && file->blockStart == blockStart &&
+      file->blockGeneration == *file->currentGeneration &&
+      position < blockStart + file->blockLength) {
+    const std::size_t offset = static_cast<std::size_t>(position - blockStart);
+    const std::size_t length = std::min(wanted, file->blockLength - offset);
+    file->position = position + length;
+    noteView(file->id);
+    return std::span<const std::byte>(file->block.data() + offset, length);
+  }
+  file->position = position;
+  const auto held = heldBytes(*file);
+  if (!held) return std::nullopt;
+  const auto view = held->first(std::min(wanted, held->size()));
+  file->position += view.size();
+  noteView(file->id);
+  succeed();
+  return view;
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+// One open handle as the host DOS layer keeps it: what kind of file it is, its descriptors,
+// the cached block of a plain file, its write-behind bytes and a stream's window. Shared by
+// the files that make up HostDos (host_dos*.cpp) and by nothing else.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/coarse_clock.hpp"
+#include "platform/host_dos.hpp"
+#include "platform/write_buffer.hpp"
+
+namespace platform {
+
+// Devices that are not host files get identities no host file can have.
+inline constexpr std::uint64_t kDeviceIdentity = ~std::uint64_t{0};
+inline constexpr int kAbortStatus = 255;
+// Positions are 64-bit: a capture may be far larger than DOS's 4 GiB.
+inline constexpr std::uint64_t kLargestPosition = INT64_MAX;
+
+inline FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Where the last whole line of `bytes` ends: just after its last LF, 0 when it has none.
+inline std::size_t wholeLinesIn(const std::byte* bytes, std::size_t count) {
+  for (std::size_t i = count; i > 0; --i) {
+    if (bytes[i - 1] == std::byte{'\n'}) return i;
+  }
+  return 0;
+}
+
+struct HostDos::Flushed {
+  std::size_t written = 0;
+  std::uint64_t landed = 0;  // where the first byte went: the file's real end for an append
+  bool failed = false;       // the last error says why
+  bool shortWrite = false;   // the disk is full
+};
+
+struct HostDos::OpenFile {
+  enum class Kind : std::uint8_t { File, Null, Stream };
+  Kind kind = Kind::File;
+  Access access = Access::ReadOnly;
+  int inFd = -1;   // where reads come from
+  int outFd = -1;  // where writes go; the same descriptor as inFd for a plain file
+  bool ownsFds = true;
+  bool openOutLater = false;    // a FIFO opened read-write: its write end is opened on demand
+  bool writeProtected = false;  // opened for writing on a read-only file system
+  std::string hostPath;
+  FileIdentity id;
+  std::uint64_t position = 0;
+
+  // Plain files: one cached block.
+  std::vector<std::byte> block;
+  std::uint64_t blockStart = 0;
+  std::size_t blockLength = 0;
+  std::uint64_t blockGeneration = 0;
+  bool blockValid = false;
+  // The file's entry in the generation table, looked up once: a read compares it every time.
+  const std::uint64_t* currentGeneration = nullptr;
+
+  // Plain files written: the bytes [pendingStart, pendingStart + pending.size()) are still to
+  // be written; pendingSince is when the first of them came.
+  WriteBuffer pending;
+  std::uint64_t pendingStart = 0;
+  std::int64_t pendingSince = 0;  // milliseconds of the coarse monotonic clock
+  // The buffered bytes were written at the file's end: they go to its real end (O_APPEND),
+  // wherever another program sharing the file has moved it since.
+  bool pendingAppends = false;
+  bool appendMode = false;  // O_APPEND is set on outFd
+  // A write came short (a full disk, the file size limit): the file holds whole lines up to
+  // there, and no later write is taken, so that no line can follow a lost one.
+  bool full = false;
+  // The file's size, buffered bytes included, shared by every handle of the file; empty when
+  // the host must be asked.
+  std::shared_ptr<std::optional<std::uint64_t>> size;
+  // A deferred write that failed, for the next write or close of this handle.
+  bool deferredFailed = false;
+  bool deferredShort = false;  // the disk was full
+  DosError deferredError = kNoError;
+
+  // Streams: the bytes [windowStart, windowStart + window.size()) read so far.
+  std::vector<std::byte> window;
+  std::uint64_t windowStart = 0;
+  std::vector<std::byte> view;  // what readAt last copied out of a stream or device
+  bool streamEnded = false;
+
+  bool canRead() const { return access != Access::WriteOnly; }
+  bool canWrite() const { return access != Access::ReadOnly; }
+};
+
+inline bool HostDos::joinsPending(const OpenFile& file, std::uint64_t position, std::size_t count,
+                                  std::int64_t now) {
+  return file.kind == OpenFile::Kind::File && count > 0 && file.canWrite() &&
+         !file.writeProtected && !file.openOutLater && !file.deferredFailed &&
+         !file.deferredShort && !file.full && !file.pending.empty() &&
+         position == file.pendingStart + file.pending.size() &&
+         file.pending.size() + count < kWriteBuffer && now - file.pendingSince < kWriteAge.count();
+}
+
+}  // namespace platform

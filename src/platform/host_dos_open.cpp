@@ -1,0 +1,311 @@
+// HostDos: opening, creating and closing files and devices, the handle table, and names.
+#include "platform/host_dos.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/coarse_clock.hpp"
+#include "platform/dos_faults.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/host_dos_file.hpp"
+#include "platform/host_signals.hpp"
+#include "platform/host_waits.hpp"
+#include "platform/process_end.hpp"
+#include "platform/wait_hooks.hpp"
+#include "platform/write_buffer.hpp"
+
+namespace platform {
+
+using host::pauseBriefly;
+using host::readableNow;
+using host::waitUntilReady;
+
+void HostDos::closeFds(OpenFile& file) {
+  if (!file.ownsFds) return;
+  if (file.outFd >= 0 && file.outFd != file.inFd) ::close(file.outFd);
+  if (file.inFd >= 0) ::close(file.inFd);
+}
+
+ResolvedName HostDos::resolve(std::string_view name) {
+  NameLookup lookup{
+      [this](const std::string& path) {
+        struct stat st {};
+        ++systemCalls_;
+        return ::lstat(path.c_str(), &st) == 0;
+      },
+      [this](const std::string& directory) -> std::optional<std::vector<std::string>> {
+        ++systemCalls_;
+        DIR* dir = ::opendir(directory.c_str());
+        if (!dir) return std::nullopt;
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        return names;
+      }};
+  if (hostCwd_.empty()) {
+    // Without a current folder only a name from the root means anything.
+    std::string_view rest = name;
+    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
+    if (rest.empty() || (rest.front() != '\\' && rest.front() != '/')) {
+      ResolvedName unknown;
+      unknown.error = kPathNotFound;
+      return unknown;
+    }
+  }
+  return resolveDosName(name, hostCwd_, lookup);
+}
+
+std::optional<std::string> HostDos::hostPath(std::string_view name) {
+  const ResolvedName resolved = resolve(name);
+  if (resolved.error != kNoError || resolved.device != DeviceName::None) return std::nullopt;
+  return resolved.hostPath;
+}
+
+std::optional<Handle> HostDos::install(std::unique_ptr<OpenFile> file) {
+  for (std::size_t h = 5; h < handles_.size(); ++h) {
+    if (!handles_[h]) {
+      handles_[h] = std::move(file);
+      succeed();
+      return static_cast<Handle>(h);
+    }
+  }
+  closeFds(*file);
+  fail(kTooManyOpenFiles);
+  return std::nullopt;
+}
+
+std::optional<Handle> HostDos::openNull(Access access) {
+  auto file = std::make_unique<OpenFile>();
+  file->kind = OpenFile::Kind::Null;
+  file->access = access;
+  file->id = {kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Nul)};
+  return install(std::move(file));
+}
+
+std::optional<Handle> HostDos::open(std::string_view name, Access access, Sharing) {
+  return openName(name, access, false);
+}
+
+std::optional<Handle> HostDos::create(std::string_view name) {
+  return openName(name, Access::ReadWrite, true);
+}
+
+std::optional<Handle> HostDos::openName(std::string_view name, Access access, bool creating) {
+  succeed();
+  if (name.empty()) {
+    fail(kFileNotFound);
+    return std::nullopt;
+  }
+  const bool writing = creating || access != Access::ReadOnly;
+  const DeviceName device = deviceOf(name);
+  switch (device) {
+    case DeviceName::Nul:
+      return openNull(access);
+    case DeviceName::Serial:
+      fail(kFileNotFound);
+      return std::nullopt;
+    case DeviceName::Printer: {
+      // The host has no printer: writing to it finds it off line, every time it is tried.
+      if (!writing) return openNull(access);
+      CriticalError error;
+      error.characterDevice = true;
+      error.writing = true;
+      error.errorType = 2;
+      error.deviceName = "PRN     ";
+      error.dosError = criticalDosError(2);
+      for (;;) {
+        const Answer answer = deviceFault(error);
+        if (answer == Answer::Ignore) return openNull(access);
+        if (answer == Answer::Fail) return std::nullopt;
+      }
+    }
+    case DeviceName::Console: {
+      auto file = std::make_unique<OpenFile>();
+      file->kind = OpenFile::Kind::Stream;
+      file->access = access;
+      file->inFd = access == Access::WriteOnly ? -1 : 0;
+      file->outFd = access == Access::ReadOnly ? -1 : kStdOut;
+      file->ownsFds = false;
+      file->id = {kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Console)};
+      return install(std::move(file));
+    }
+    case DeviceName::None:
+      break;
+  }
+
+  // Creating cuts the file: whatever other handles still hold for it goes first.
+  if (creating) flushAll();
+  const ResolvedName resolved = resolve(name);
+  if (resolved.error != kNoError || !resolved.parentFound) {
+    fail(kPathNotFound);
+    return std::nullopt;
+  }
+  const std::string* path = &resolved.hostPath;
+  if (std::none_of(handles_.begin() + 5, handles_.end(), [](const auto& h) { return !h; })) {
+    fail(kTooManyOpenFiles);
+    return std::nullopt;
+  }
+
+  auto file = std::make_unique<OpenFile>();
+  file->access = access;
+  file->hostPath = *path;
+
+  struct stat st {};
+  ++systemCalls_;
+  const bool exists = ::stat(path->c_str(), &st) == 0;
+  if (exists) {
+    // A directory is not a file; a file without write permission is DOS's read-only file,
+    // which nobody may open for writing, not even root.
+    if (S_ISDIR(st.st_mode) ||
+        (writing && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
+      fail(kAccessDenied);
+      return std::nullopt;
+    }
+  }
+  const bool fifo = exists && S_ISFIFO(st.st_mode);
+
+  int flags = O_CLOEXEC | O_NOCTTY;
+  if (fifo && access != Access::WriteOnly) {
+    // Never block waiting for a writer, and never hold a write end before writing: with one,
+    // the reader would never see the end of the stream.
+    flags |= O_RDONLY | O_NONBLOCK;
+    file->openOutLater = access == Access::ReadWrite || creating;
+  } else if (fifo) {
+    // Waiting for a reader is a loop of short waits that a signal can end (see below).
+    flags |= O_WRONLY | O_NONBLOCK;
+  } else if (creating) {
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else {
+    flags |= access == Access::ReadOnly    ? O_RDONLY
+             : access == Access::WriteOnly ? O_WRONLY
+                                           : O_RDWR;
+  }
+
+  int fd = -1;
+  for (;;) {
+    ++systemCalls_;
+    fd = ::open(path->c_str(), flags, 0666);
+    if (fd >= 0) break;
+    const int err = errno;
+    if (err == EINTR) {
+      host::endIfSignalled();
+      continue;
+    }
+    if (err == ENXIO && fifo) {
+      pauseBriefly();  // no reader yet
+      continue;
+    }
+    if (err == EROFS && !creating) {
+      // As on a write-protected diskette, the open succeeds and the first write finds out.
+      ++systemCalls_;
+      fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd >= 0) {
+        file->writeProtected = true;
+        break;
+      }
+    }
+    const DosFault fault = faultOf(err, creating ? HostCall::Create : HostCall::Open);
+    if (fault.critical) {
+      const Answer answer = diskFault(fault.errorType, writing);
+      if (answer == Answer::Retry) continue;
+      if (answer == Answer::Ignore) return openNull(access);
+      return std::nullopt;
+    }
+    fail(fault.error == kFileNotFound && creating ? kPathNotFound : fault.error);
+    return std::nullopt;
+  }
+  // A FIFO stays non-blocking: every wait on it is a poll that a signal can end.
+
+  ++systemCalls_;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
+  file->id = identityOf(st);
+  file->kind = S_ISREG(st.st_mode) ? OpenFile::Kind::File : OpenFile::Kind::Stream;
+  file->inFd = file->canRead() || file->kind == OpenFile::Kind::File ? fd : -1;
+  file->outFd = file->openOutLater ? -1 : fd;
+  if (creating) changed(file->id);
+  const FileIdentity id = file->id;
+  if (file->kind == OpenFile::Kind::File) {
+    // Another open handle of the file already keeps the size, its buffered bytes included.
+    file->size = sizeOf(id);
+    if (!file->size) {
+      file->size =
+          std::make_shared<std::optional<std::uint64_t>>(static_cast<std::uint64_t>(st.st_size));
+    }
+    if (creating) *file->size = 0;
+  }
+  return install(std::move(file));
+}
+
+HostDos::OpenFile* HostDos::fileOf(Handle handle) {
+  if (handle < 0 || handle >= static_cast<Handle>(handles_.size()) ||
+      !handles_[static_cast<std::size_t>(handle)]) {
+    fail(kInvalidHandle);
+    return nullptr;
+  }
+  return handles_[static_cast<std::size_t>(handle)].get();
+}
+
+bool HostDos::close(Handle handle) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return false;
+  const bool plain = file->kind == OpenFile::Kind::File;
+  DosError error = kNoError;
+  if (plain) {
+    flushDeferred(*file, true, FlushPart::All);
+    if (file->deferredFailed) {
+      error = file->deferredError;
+    } else if (file->deferredShort) {
+      error = kAccessDenied;  // the disk was full: as a short write reports it
+    }
+  }
+  if (file->ownsFds) ++systemCalls_;
+  closeFds(*file);
+  handles_[static_cast<std::size_t>(handle)].reset();
+  viewsChanged();
+  // The handle is gone either way; the failure is the last word on its bytes.
+  if (error != kNoError) {
+    fail(error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> HostDos::fullPath(std::string_view name) {
+  succeed();
+  if (name.empty()) {
+    fail(kFileNotFound);
+    return std::nullopt;
+  }
+  const ResolvedName resolved = resolve(name);
+  if (resolved.error != kNoError) {
+    fail(resolved.error);
+    return std::nullopt;
+  }
+  return resolved.dosPath;
+}
+
+std::optional<FileIdentity> HostDos::identity(Handle handle) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  return file->id;
+}
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+// HostDos: pipes, FIFOs, terminals and other streams, read through a window and written
+// straight through, every wait giving way to a signal that ends the run.
+#include "platform/host_dos.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/coarse_clock.hpp"
+#include "platform/dos_faults.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/host_dos_file.hpp"
+#include "platform/host_signals.hpp"
+#include "platform/host_waits.hpp"
+#include "platform/process_end.hpp"
+#include "platform/wait_hooks.hpp"
+#include "platform/write_buffer.hpp"
+
+namespace platform {
+
+using host::pauseBriefly;
+using host::readableNow;
+using host::waitUntilReady;
+
+std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::byte> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const std::uint64_t end = file.windowStart + file.window.size();
+    if (file.position < file.windowStart) {
+      fail(kSeekError);
+      return std::nullopt;
+    }
+    if (file.position < end) {
+      const std::size_t offset = static_cast<std::size_t>(file.position - file.windowStart);
+      const std::size_t n = std::min(into.size() - done, file.window.size() - offset);
+      std::memcpy(into.data() + done, file.window.data() + offset, n);
+      done += n;
+      file.position += n;
+      continue;
+    }
+    // Give what the stream has handed over so far rather than wait for more.
+    if (file.streamEnded || (done > 0 && file.position == end)) break;
+    // A stream may keep the program waiting for its bytes as long as it likes. The lines
+    // written so far reach their files first, and the wait gives way to a signal that ends
+    // the run. (Until a FIFO's first writer has come and gone, poll waits, where a read
+    // would report the end at once.)
+    ++systemCalls_;
+    if (!readableNow(file.inFd)) {
+      runBeforeWait();
+      ++systemCalls_;
+      waitUntilReady(file.inFd, POLLIN);
+      continue;
+    }
+    std::byte chunk[16 * 1024];
+    ++systemCalls_;
+    const ssize_t n = ::read(file.inFd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EAGAIN) continue;  // a non-blocking descriptor with nothing yet: wait above
+      const AfterFault next = afterFault(errno, HostCall::Read, false);
+      if (next == AfterFault::Again) continue;
+      if (next == AfterFault::GiveUp) return std::nullopt;
+      break;
+    }
+    if (n == 0) {
+      file.streamEnded = true;
+      break;
+    }
+    file.window.insert(file.window.end(), chunk, chunk + n);
+    // Keep the last kStreamWindow bytes; trim in large steps so trimming stays cheap.
+    if (file.window.size() > 2 * kStreamWindow) {
+      std::size_t drop = file.window.size() - kStreamWindow;
+      drop = std::min<std::uint64_t>(drop, file.position - file.windowStart);
+      file.window.erase(file.window.begin(),
+                        file.window.begin() + static_cast<std::ptrdiff_t>(drop));
+      file.windowStart += drop;
+    }
+  }
+  succeed();
+  return static_cast<std::uint32_t>(done);
+}
+
+bool HostDos::reopenForWriting(OpenFile& file) {
+  for (;;) {
+    ++systemCalls_;
+    const int fd = ::open(file.hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+      ::close(file.inFd);
+      file.inFd = file.outFd = fd;
+      file.writeProtected = false;
+      return true;
+    }
+    const AfterFault next = afterFault(errno, HostCall::Write, true);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::Ignored) succeed();
+    return false;
+  }
+}
+
+std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const std::byte> bytes) {
+  if (file.writeProtected && !reopenForWriting(file)) {
+    if (lastError_ == kNoError) return static_cast<std::uint32_t>(bytes.size());  // ignored
+    return std::nullopt;
+  }
+  if (file.openOutLater) {
+    for (;;) {
+      ++systemCalls_;
+      file.outFd = ::open(file.hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (file.outFd >= 0) break;
+      const int err = errno;
+      if (err == EINTR || err == ENXIO) {
+        pauseBriefly();  // no reader yet, or a signal: one that ends the run ends it here
+        continue;
+      }
+      fail(faultOf(err, HostCall::Open).error);
+      return std::nullopt;
+    }
+    file.openOutLater = false;
+  }
+  if (file.kind == OpenFile::Kind::File) return bufferWrite(file, bytes);
+  if (sizeOf(file.id)) {
+    // Standard output sent to a file this process also has open: keep the order of the bytes,
+    // and ask the host for the size next time.
+    flushFile(file.id);
+    forgetSize(file.id);
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ++systemCalls_;
+    const ssize_t n = ::write(file.outFd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) break;
+    const int err = errno;
+    if (err == EAGAIN) {
+      // A full pipe, or a non-blocking descriptor handed over: wait until it takes more.
+      waitUntilReady(file.outFd, POLLOUT);
+      continue;
+    }
+    if (err != EINTR && faultOf(err, HostCall::Write).shortWrite) break;
+    const AfterFault next = afterFault(err, HostCall::Write, true);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::GiveUp) return std::nullopt;
+    done = bytes.size();  // Ignore: DOS reports the write as done
+  }
+  succeed();
+  return static_cast<std::uint32_t>(done);
+}
+
+LineAppend HostDos::appendLineToStream(OpenFile& file, std::span<const std::byte> text,
+                                       std::span<const std::byte> lineEnd) {
+  // A pipe or FIFO gets the line and its end in one write, which a reader takes whole (a
+  // pipe does not split a write of up to 4 KiB): the seek to a stream's end changes nothing.
+  succeed();
+  noteWriteTo(file);
+  std::vector<std::byte> line(text.begin(), text.end());
+  line.insert(line.end(), lineEnd.begin(), lineEnd.end());
+  LineAppend done;
+  done.sought = true;
+  const auto written = writeBytes(file, line);
+  done.textError = done.lineEndError = lastError_;
+  if (!written) return done;
+  done.text = static_cast<std::uint32_t>(std::min<std::size_t>(*written, text.size()));
+  done.lineEnd = static_cast<std::uint32_t>(*written - *done.text);
+  return done;
+}
+
+}  // namespace platform

@@ -1,0 +1,379 @@
+// HostDos: writes to plain files behind a buffer; the rules are in host_dos.hpp.
+#include "platform/host_dos.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/coarse_clock.hpp"
+#include "platform/dos_faults.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/host_dos_file.hpp"
+#include "platform/host_signals.hpp"
+#include "platform/host_waits.hpp"
+#include "platform/process_end.hpp"
+#include "platform/wait_hooks.hpp"
+#include "platform/write_buffer.hpp"
+
+namespace platform {
+
+using host::pauseBriefly;
+using host::readableNow;
+using host::waitUntilReady;
+
+void HostDos::flushAll() {
+  for (auto& slot : handles_) {
+    if (slot && slot->kind == OpenFile::Kind::File) flushDeferred(*slot, true, FlushPart::All);
+  }
+}
+
+std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
+  if (file.kind != OpenFile::Kind::File) return 0;  // nothing to cut on a device
+  if (file.writeProtected && !reopenForWriting(file)) {
+    if (lastError_ == kNoError) return 0;  // ignored
+    return std::nullopt;
+  }
+  for (;;) {
+    ++systemCalls_;
+    if (::ftruncate(file.outFd, static_cast<off_t>(file.position)) == 0) break;
+    const AfterFault next = afterFault(errno, HostCall::Write, true);
+    if (next == AfterFault::Again) continue;
+    if (next == AfterFault::GiveUp) return std::nullopt;
+    break;
+  }
+  changed(file.id);
+  *file.size = file.position;
+  file.full = false;  // the cut made room
+  succeed();
+  return 0;
+}
+
+std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
+                                                  std::span<const std::byte> bytes) {
+  const std::int64_t now = coarseMilliseconds();
+  if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
+    // Not where the buffered bytes end: they go first.
+    const Flushed earlier = flush(file, true, FlushPart::All);
+    if (earlier.failed) return std::nullopt;
+    if (earlier.shortWrite) {
+      succeed();
+      return 0;
+    }
+  }
+  if (file.pending.empty()) {
+    file.pendingStart = file.position;
+    file.pendingSince = now;
+    file.pendingAppends = file.size->has_value() && file.position == **file.size;
+    file.pending.reserve(kWriteBuffer);
+    buffered_.push_back(&file);
+  }
+  const std::size_t before = file.pending.size();
+  file.pending.append(bytes);
+  file.position += bytes.size();
+  if (file.size->has_value() && **file.size < file.position) *file.size = file.position;
+  if (file.pending.size() < kWriteBuffer && now - file.pendingSince < kWriteAge.count()) {
+    succeed();
+    return static_cast<std::uint32_t>(bytes.size());
+  }
+
+  const std::uint64_t start = file.pendingStart;
+  const Flushed written = flush(file, true, FlushPart::WholeLines);
+  if (written.failed) {
+    file.position = start + written.written;
+    return std::nullopt;
+  }
+  succeed();
+  if (written.shortWrite) {
+    // The file pointer stays where the whole lines that reached the file end, and this call
+    // took only what reached it beyond the earlier calls' bytes.
+    file.position = written.landed + written.written;
+    return static_cast<std::uint32_t>(written.written > before ? written.written - before : 0);
+  }
+  return static_cast<std::uint32_t>(bytes.size());
+}
+
+bool HostDos::setAppendMode(OpenFile& file, bool on) {
+  if (file.appendMode == on) return true;
+  ++systemCalls_;
+  const int flags = ::fcntl(file.outFd, F_GETFL);
+  ++systemCalls_;
+  if (flags < 0 || ::fcntl(file.outFd, F_SETFL, on ? flags | O_APPEND : flags & ~O_APPEND) != 0)
+    return false;
+  file.appendMode = on;
+  return true;
+}
+
+void HostDos::cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd) {
+  // Only when the file still ends where these bytes end: bytes that lie beyond them (another
+  // program's, or the file's own older bytes) are not ours to cut.
+  struct stat st {};
+  ++systemCalls_;
+  if (::fstat(file.outFd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != writtenEnd) return;
+  ++systemCalls_;
+  while (::ftruncate(file.outFd, static_cast<off_t>(wholeEnd)) != 0 && errno == EINTR) {
+  }
+}
+
+HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part) {
+  Flushed result;
+  result.landed = file.pendingStart;
+  if (file.pending.empty()) return result;
+  // Lines go out whole: a reader of the file, or the file after the process is killed, never
+  // holds part of a line. Bytes after the last line end wait for the rest of their line,
+  // unless the buffer is full of a single line.
+  std::size_t count = file.pending.size();
+  if (part == FlushPart::WholeLines) {
+    const std::size_t whole = wholeLinesIn(file.pending.data(), count);
+    if (whole == 0 && count < kWriteBuffer) return result;
+    if (whole > 0) count = whole;
+  }
+  // Taken out first, so that an end of the process from the critical-error handler does not
+  // try these bytes again.
+  if (file.pendingAppends) {
+    // Another handle's bytes for the same file that come before these go first, so that
+    // they keep their order at the file's real end.
+    const std::vector<OpenFile*> waiting = buffered_;
+    for (OpenFile* other : waiting) {
+      if (other != &file && other->id == file.id && other->pendingStart < file.pendingStart)
+        flushDeferred(*other, askHandler, FlushPart::All);
+    }
+  }
+  WriteBuffer bytes = std::move(file.pending);
+  std::erase(buffered_, &file);
+  const std::uint64_t start = file.pendingStart;
+  const bool appending = file.pendingAppends && setAppendMode(file, true);
+  if (!appending) setAppendMode(file, false);
+  std::size_t done = 0;
+  while (done < count) {
+    ++systemCalls_;
+    // With O_APPEND each write lands at the file's end as it is at that moment.
+    const ssize_t n = appending ? ::write(file.outFd, bytes.data() + done, count - done)
+                                : ::pwrite(file.outFd, bytes.data() + done, count - done,
+                                           static_cast<off_t>(start + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) {
+      result.shortWrite = true;
+      break;
+    }
+    const int err = errno;
+    if (err == EINTR) continue;
+    const DosFault fault = faultOf(err, HostCall::Write);
+    if (fault.shortWrite) {
+      result.shortWrite = true;
+      break;
+    }
+    if (!fault.critical) {
+      fail(fault.error);
+      result.failed = true;
+      break;
+    }
+    if (!askHandler) {
+      fail(fault.error);
+      result.failed = true;
+      break;
+    }
+    const Answer answer = diskFault(fault.errorType, true);
+    if (answer == Answer::Retry) continue;
+    if (answer == Answer::Fail) {
+      result.failed = true;
+      break;
+    }
+    done = count;  // Ignore: DOS reports the write as done
+  }
+  if (appending && done > 0) {
+    // Where the bytes went: just before the file pointer that the last write left.
+    ++systemCalls_;
+    const off_t end = ::lseek(file.outFd, 0, SEEK_CUR);
+    if (end >= static_cast<off_t>(done)) result.landed = static_cast<std::uint64_t>(end) - done;
+  }
+  if (result.shortWrite) {
+    // A full disk: what reached the file goes back to its last whole line.
+    const std::size_t whole = wholeLinesIn(bytes.data(), done);
+    if (whole < done) cutBackTo(file, result.landed + whole, result.landed + done);
+    done = whole;
+    file.full = true;
+  }
+  result.written = done;
+  changed(file.id);
+  const std::uint64_t moved = result.landed - start;  // another program's lines came first
+  if (!result.failed && !result.shortWrite && count < bytes.size()) {
+    // The start of a line stays for the rest of it.
+    bytes.dropFront(count);
+    file.pending = std::move(bytes);
+    file.pendingStart = result.landed + count;
+    file.pendingSince = coarseMilliseconds();
+    buffered_.push_back(&file);
+  } else {
+    // The buffer is kept for the next bytes.
+    bytes.clear();
+    file.pending = std::move(bytes);
+  }
+  if (result.failed || result.shortWrite) {
+    // The file ends wherever the host left it: the next seek from the end asks the host.
+    file.size->reset();
+  } else if (moved != 0) {
+    // The file has grown by another program's lines: its end and this handle's pointer are
+    // later by as much.
+    if (file.size->has_value()) **file.size += moved;
+    if (file.position >= start) file.position += moved;
+  }
+  return result;
+}
+
+void HostDos::flushDeferred(OpenFile& file, bool askHandler, FlushPart part) {
+  if (file.pending.empty()) return;
+  const DosError last = lastError_;
+  const DosError extended = extendedError_;
+  const Flushed result = flush(file, askHandler, part);
+  if (result.failed) {
+    file.deferredFailed = true;
+    file.deferredError = lastError_;
+  } else if (result.shortWrite) {
+    file.deferredShort = true;
+  }
+  lastError_ = last;
+  extendedError_ = extended;
+}
+
+void HostDos::flushWaitingLines(bool any) {
+  const std::int64_t now = coarseMilliseconds();
+  // A copy: a flush takes its file off the list, and puts it back with the start of a line.
+  const std::vector<OpenFile*> waiting = buffered_;
+  for (OpenFile* file : waiting) {
+    if (any || now - file->pendingSince >= kWriteAge.count())
+      flushDeferred(*file, false, FlushPart::WholeLines);
+  }
+}
+
+void HostDos::flushFile(const FileIdentity& id) {
+  // A flush takes the handle off the list.
+  for (std::size_t i = 0; i < buffered_.size();) {
+    OpenFile* file = buffered_[i];
+    if (file->id == id) {
+      flushDeferred(*file, true, FlushPart::All);
+    } else {
+      ++i;
+    }
+  }
+}
+
+std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file, bool cutting) {
+  const bool failed = file.deferredFailed || (cutting && file.deferredShort);
+  const DosError error = file.deferredFailed ? file.deferredError : kAccessDenied;
+  file.deferredFailed = file.deferredShort = false;
+  file.deferredError = kNoError;
+  if (failed) {
+    fail(error);
+    return std::nullopt;
+  }
+  succeed();
+  return 0;  // the disk was full: nothing of this write fits either
+}
+
+std::optional<std::uint64_t> HostDos::knownSize(OpenFile& file) {
+  if (file.size->has_value()) return **file.size;
+  flushFile(file.id);
+  struct stat st {};
+  ++systemCalls_;
+  if (::fstat(file.inFd >= 0 ? file.inFd : file.outFd, &st) != 0) {
+    fail(faultOf(errno, HostCall::Read).error);
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  *file.size = size;
+  return size;
+}
+
+std::shared_ptr<std::optional<std::uint64_t>> HostDos::sizeOf(const FileIdentity& id) const {
+  for (const auto& slot : handles_) {
+    if (slot && slot->kind == OpenFile::Kind::File && slot->id == id) return slot->size;
+  }
+  return nullptr;
+}
+
+void HostDos::forgetSize(const FileIdentity& id) {
+  if (const auto size = sizeOf(id)) size->reset();
+}
+
+void HostDos::noteWriteTo(const OpenFile& file) {
+  // Views of the file that readAt gave out go stale; views of other files stand.
+  for (const FileIdentity& viewed : viewed_) {
+    if (viewed == file.id) {
+      viewsChanged();
+      break;
+    }
+  }
+}
+
+LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
+                               std::span<const std::byte> lineEnd) {
+  // The usual line: the seek to the known end and both writes only add to the bytes buffered
+  // at that end, neither filling nor ageing the buffer. Done in one step, it ends as the
+  // three calls made at one moment would; anything else takes them one by one.
+  OpenFile* file = fileOf(handle);  // a bad handle fails the three calls the same way
+  if (file && file->kind == OpenFile::Kind::Stream && file->canWrite() && !text.empty())
+    return appendLineToStream(*file, text, lineEnd);
+  if (!file || file->kind != OpenFile::Kind::File || !file->size->has_value() || text.empty() ||
+      !joinsPending(*file, **file->size, text.size() + lineEnd.size(), coarseMilliseconds()))
+    return appendLineStepByStep(handle, text, lineEnd);
+  succeed();
+  noteWriteTo(*file);
+  file->pending.append(text, lineEnd);
+  file->position = **file->size + text.size() + lineEnd.size();
+  **file->size = file->position;
+  // Built in the place it is returned to: a copy of a result just stored field by field
+  // would stall on reading those stores back.
+  return LineAppend{true,
+                    kNoError,
+                    static_cast<std::uint32_t>(text.size()),
+                    kNoError,
+                    static_cast<std::uint32_t>(lineEnd.size()),
+                    kNoError};
+}
+
+std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::byte> bytes) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file) return std::nullopt;
+  noteWriteTo(*file);
+  // The usual write of a line: more bytes for the buffer, which neither fills nor ages by it.
+  // It ends as the general way below ends for it, without the steps that cannot apply.
+  if (joinsPending(*file, file->position, bytes.size(), coarseMilliseconds())) {
+    file->pending.append(bytes);
+    file->position += bytes.size();
+    if (file->size->has_value() && **file->size < file->position) *file->size = file->position;
+    return static_cast<std::uint32_t>(bytes.size());
+  }
+  if (!file->canWrite()) {
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
+  if (file->kind == OpenFile::Kind::Null) return static_cast<std::uint32_t>(bytes.size());
+  if (file->kind == OpenFile::Kind::File) {
+    // The cut must come after every byte written before it, through any handle.
+    if (bytes.empty()) flushFile(file->id);
+    if (file->deferredFailed || file->deferredShort) return takeDeferred(*file, bytes.empty());
+    if (file->full && !bytes.empty()) {
+      succeed();
+      return 0;  // as a full disk answers
+    }
+  }
+  if (bytes.empty()) return truncate(*file);
+  return writeBytes(*file, bytes);
+}
+
+}  // namespace platform
