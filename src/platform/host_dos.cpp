@@ -144,28 +144,6 @@ HostDos::Answer HostDos::deviceFault(const CriticalError& error) {
   return Answer::Fail;
 }
 
-HostDos::AfterFault HostDos::afterFault(int err, HostCall call, bool writing) {
-  if (err == EINTR) {
-    // A signal cut the call short: one that ends the run ends it here; any other, try again.
-    host::endIfSignalled();
-    return AfterFault::Again;
-  }
-  const DosFault fault = faultOf(err, call);
-  if (!fault.critical) {
-    fail(fault.error);
-    return AfterFault::GiveUp;
-  }
-  switch (diskFault(fault.errorType, writing)) {
-    case Answer::Retry:
-      return AfterFault::Again;
-    case Answer::Ignore:
-      return AfterFault::Ignored;
-    case Answer::Fail:
-      break;
-  }
-  return AfterFault::GiveUp;
-}
-
 HostDos::Answer HostDos::diskFault(std::uint8_t errorType, bool writing) {
   CriticalError error;
   error.characterDevice = false;

@@ -117,10 +117,26 @@ class HostDos : public Dos {
  private:
   struct OpenFile;
   enum class Answer : std::uint8_t { Retry, Ignore, Fail };
-  // After a system call failed: try it again (interrupted, or Retry), give up with the DOS
-  // error set, or go on as if it had worked (Ignore).
-  enum class AfterFault : std::uint8_t { Again, GiveUp, Ignored };
-  AfterFault afterFault(int err, HostCall call, bool writing);
+  // What a system call run through callHost came to.
+  struct Called {
+    enum class Outcome : std::uint8_t { Done, Failed, Ignored, WouldWait, Full };
+    Outcome outcome = Outcome::Done;
+    long value = 0;  // the call's result, when Done
+    bool done() const { return outcome == Outcome::Done; }
+  };
+  struct CallRules {
+    HostCall call = HostCall::Read;
+    bool writing = false;
+    bool askHandler = true;   // false: a device fault fails the call without a prompt
+    bool endOnSignal = true;  // false: an ending signal waits for the caller to finish
+  };
+  // Runs one system call, counted in systemCalls(), until it gives an answer: Done with its
+  // result; Failed with the DOS error set; Ignored when the critical-error handler said so;
+  // WouldWait (EAGAIN) and Full (a full disk or the size limit) for the caller to act on. An
+  // interruption (EINTR) acts on a signal that ends the run and calls again; a device fault
+  // asks the critical-error handler, whose Retry calls again.
+  template <class Call>
+  Called callHost(const CallRules& rules, Call call);
 
   ResolvedName resolve(std::string_view name);
   std::optional<Handle> openName(std::string_view name, Access access, bool creating);

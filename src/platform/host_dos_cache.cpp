@@ -47,18 +47,16 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
   file.blockValid = false;
   std::size_t length = 0;
   while (length < kCacheBlock) {
-    ++systemCalls_;
-    const ssize_t n = ::pread(file.inFd, file.block.data() + length, kCacheBlock - length,
-                              static_cast<off_t>(blockStart + length));
-    if (n > 0) {
-      length += static_cast<std::size_t>(n);
+    const Called read = callHost({HostCall::Read}, [&] {
+      return ::pread(file.inFd, file.block.data() + length, kCacheBlock - length,
+                     static_cast<off_t>(blockStart + length));
+    });
+    if (read.done() && read.value > 0) {
+      length += static_cast<std::size_t>(read.value);
       continue;
     }
-    if (n == 0) break;
-    const AfterFault next = afterFault(errno, HostCall::Read, false);
-    if (next == AfterFault::Again) continue;
-    if (next == AfterFault::GiveUp) return false;
-    break;  // Ignore: what was read stands
+    if (read.outcome == Called::Outcome::Failed) return false;
+    break;  // the end of the file; or Ignore: what was read stands
   }
   file.blockStart = blockStart;
   file.blockLength = length;

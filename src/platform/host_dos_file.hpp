@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "platform/coarse_clock.hpp"
+#include "platform/dos_faults.hpp"
 #include "platform/host_dos.hpp"
+#include "platform/host_signals.hpp"
 #include "platform/write_buffer.hpp"
 
 namespace platform {
@@ -102,6 +105,36 @@ inline bool HostDos::joinsPending(const OpenFile& file, std::uint64_t position, 
          !file.deferredShort && !file.full && !file.pending.empty() &&
          position == file.pendingStart + file.pending.size() &&
          file.pending.size() + count < kWriteBuffer && now - file.pendingSince < kWriteAge.count();
+}
+
+template <class Call>
+HostDos::Called HostDos::callHost(const CallRules& rules, Call call) {
+  using Outcome = Called::Outcome;
+  for (;;) {
+    ++systemCalls_;
+    const long result = static_cast<long>(call());
+    if (result >= 0) return {Outcome::Done, result};
+    const int err = errno;
+    if (err == EINTR) {
+      if (rules.endOnSignal) host::endIfSignalled();
+      continue;
+    }
+    if (err == EAGAIN) return {Outcome::WouldWait};
+    const DosFault fault = faultOf(err, rules.call);
+    if (fault.shortWrite) return {Outcome::Full};
+    if (!fault.critical || !rules.askHandler) {
+      fail(fault.error);
+      return {Outcome::Failed};
+    }
+    switch (diskFault(fault.errorType, rules.writing)) {
+      case Answer::Retry:
+        continue;
+      case Answer::Ignore:
+        return {Outcome::Ignored};
+      case Answer::Fail:
+        return {Outcome::Failed};
+    }
+  }
 }
 
 }  // namespace platform

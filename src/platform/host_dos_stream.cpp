@@ -63,15 +63,12 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
       continue;
     }
     std::byte chunk[16 * 1024];
-    ++systemCalls_;
-    const ssize_t n = ::read(file.inFd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EAGAIN) continue;  // a non-blocking descriptor with nothing yet: wait above
-      const AfterFault next = afterFault(errno, HostCall::Read, false);
-      if (next == AfterFault::Again) continue;
-      if (next == AfterFault::GiveUp) return std::nullopt;
-      break;
-    }
+    const Called read =
+        callHost({HostCall::Read}, [&] { return ::read(file.inFd, chunk, sizeof chunk); });
+    if (read.outcome == Called::Outcome::WouldWait) continue;  // nothing yet: wait above
+    if (read.outcome == Called::Outcome::Failed) return std::nullopt;
+    if (!read.done()) break;  // Ignore
+    const auto n = static_cast<std::size_t>(read.value);
     if (n == 0) {
       file.streamEnded = true;
       break;
@@ -91,20 +88,17 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
 }
 
 bool HostDos::reopenForWriting(OpenFile& file) {
-  for (;;) {
-    ++systemCalls_;
-    const int fd = ::open(file.hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-      ::close(file.inFd);
-      file.inFd = file.outFd = fd;
-      file.writeProtected = false;
-      return true;
-    }
-    const AfterFault next = afterFault(errno, HostCall::Write, true);
-    if (next == AfterFault::Again) continue;
-    if (next == AfterFault::Ignored) succeed();
+  const Called opened = callHost({HostCall::Write, true}, [&] {
+    return ::open(file.hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  });
+  if (!opened.done()) {
+    if (opened.outcome == Called::Outcome::Ignored) succeed();
     return false;
   }
+  ::close(file.inFd);
+  file.inFd = file.outFd = static_cast<int>(opened.value);
+  file.writeProtected = false;
+  return true;
 }
 
 std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const std::byte> bytes) {
@@ -136,24 +130,22 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ++systemCalls_;
-    const ssize_t n = ::write(file.outFd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n == 0) break;
-    const int err = errno;
-    if (err == EAGAIN) {
+    const Called wrote = callHost({HostCall::Write, true}, [&] {
+      return ::write(file.outFd, bytes.data() + done, bytes.size() - done);
+    });
+    using Outcome = Called::Outcome;
+    if (wrote.outcome == Outcome::WouldWait) {
       // A full pipe, or a non-blocking descriptor handed over: wait until it takes more.
       waitUntilReady(file.outFd, POLLOUT);
       continue;
     }
-    if (err != EINTR && faultOf(err, HostCall::Write).shortWrite) break;
-    const AfterFault next = afterFault(err, HostCall::Write, true);
-    if (next == AfterFault::Again) continue;
-    if (next == AfterFault::GiveUp) return std::nullopt;
-    done = bytes.size();  // Ignore: DOS reports the write as done
+    if (wrote.outcome == Outcome::Failed) return std::nullopt;
+    if (wrote.outcome == Outcome::Ignored) {
+      done = bytes.size();  // DOS reports the write as done
+      break;
+    }
+    if (wrote.outcome == Outcome::Full || wrote.value == 0) break;
+    done += static_cast<std::size_t>(wrote.value);
   }
   succeed();
   return static_cast<std::uint32_t>(done);

@@ -44,14 +44,10 @@ std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
     if (lastError_ == kNoError) return 0;  // ignored
     return std::nullopt;
   }
-  for (;;) {
-    ++systemCalls_;
-    if (::ftruncate(file.outFd, static_cast<off_t>(file.position)) == 0) break;
-    const AfterFault next = afterFault(errno, HostCall::Write, true);
-    if (next == AfterFault::Again) continue;
-    if (next == AfterFault::GiveUp) return std::nullopt;
-    break;
-  }
+  const Called cut = callHost({HostCall::Write, true}, [&] {
+    return ::ftruncate(file.outFd, static_cast<off_t>(file.position));
+  });
+  if (cut.outcome == Called::Outcome::Failed) return std::nullopt;
   changed(file.id);
   *file.size = file.position;
   file.full = false;  // the cut made room
@@ -155,44 +151,30 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
   const bool appending = file.pendingAppends && setAppendMode(file, true);
   if (!appending) setAppendMode(file, false);
   std::size_t done = 0;
+  // The bytes are out of the buffer until this loop ends: an ending signal waits for it, so
+  // that the end handling does not find them gone.
+  const CallRules rules{HostCall::Write, true, askHandler, false};
   while (done < count) {
-    ++systemCalls_;
     // With O_APPEND each write lands at the file's end as it is at that moment.
-    const ssize_t n = appending ? ::write(file.outFd, bytes.data() + done, count - done)
-                                : ::pwrite(file.outFd, bytes.data() + done, count - done,
-                                           static_cast<off_t>(start + done));
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n == 0) {
-      result.shortWrite = true;
-      break;
-    }
-    const int err = errno;
-    if (err == EINTR) continue;
-    const DosFault fault = faultOf(err, HostCall::Write);
-    if (fault.shortWrite) {
-      result.shortWrite = true;
-      break;
-    }
-    if (!fault.critical) {
-      fail(fault.error);
+    const Called wrote = callHost(rules, [&] {
+      return appending ? ::write(file.outFd, bytes.data() + done, count - done)
+                       : ::pwrite(file.outFd, bytes.data() + done, count - done,
+                                  static_cast<off_t>(start + done));
+    });
+    using Outcome = Called::Outcome;
+    if (wrote.outcome == Outcome::Failed) {
       result.failed = true;
       break;
     }
-    if (!askHandler) {
-      fail(fault.error);
-      result.failed = true;
+    if (wrote.outcome == Outcome::Ignored) {
+      done = count;  // DOS reports the write as done
       break;
     }
-    const Answer answer = diskFault(fault.errorType, true);
-    if (answer == Answer::Retry) continue;
-    if (answer == Answer::Fail) {
-      result.failed = true;
+    if (wrote.outcome != Outcome::Done || wrote.value == 0) {
+      result.shortWrite = true;  // a full disk (a regular file never asks to wait)
       break;
     }
-    done = count;  // Ignore: DOS reports the write as done
+    done += static_cast<std::size_t>(wrote.value);
   }
   if (appending && done > 0) {
     // Where the bytes went: just before the file pointer that the last write left.
