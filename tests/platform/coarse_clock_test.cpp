@@ -1,6 +1,6 @@
 // The milliseconds of the coarse clock come from a multiply and a shift in place of a division;
 // they must be the quotient for every nanosecond count a clock reading can hold.
-#include "platform/coarse_clock.hpp"
+#include "platform/host/coarse_clock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/colour_map.hpp"
+#include "platform/host/colour_map.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/dos_names.hpp"
+#include "platform/host/dos_names.hpp"
 
 #include <gtest/gtest.h>
 #include <cerrno>
 
 #include <set>
 
-#include "platform/dos_faults.hpp"
+#include "platform/host/dos_faults.hpp"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/headless_pc.hpp"
+#include "platform/host/headless_pc.hpp"
 
 #include <gtest/gtest.h>
 

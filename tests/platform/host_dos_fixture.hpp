@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_dos.hpp"
+#include "platform/host/host_dos.hpp"
 
 namespace platform {
 

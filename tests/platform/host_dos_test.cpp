@@ -1,4 +1,4 @@
-#include "platform/host_dos.hpp"
+#include "platform/host/host_dos.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "host_dos_fixture.hpp"
-#include "platform/dos_names.hpp"
+#include "platform/host/dos_names.hpp"
 #include "platform/process_end.hpp"
 
 namespace platform {

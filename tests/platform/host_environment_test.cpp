@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_environment.hpp"
+#include "platform/host/host_environment.hpp"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host_pc.hpp"
+#include "platform/host/host_pc.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/key_decoder.hpp"
+#include "platform/host/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "host_dos_fixture.hpp"
-#include "platform/host_dos.hpp"
+#include "platform/host/host_dos.hpp"
+#include "platform/host/wait_hooks.hpp"
 #include "platform/process_end.hpp"
-#include "platform/wait_hooks.hpp"
 
 namespace platform {
 namespace {

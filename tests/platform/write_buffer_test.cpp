@@ -1,4 +1,4 @@
-#include "platform/write_buffer.hpp"
+#include "platform/host/write_buffer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "failures/startup_checks.hpp"
 #include "files/file_context.hpp"
 #include "help/help_file.hpp"
-#include "platform/headless_pc.hpp"
-#include "platform/host_dos.hpp"
+#include "platform/host/headless_pc.hpp"
+#include "platform/host/host_dos.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
 

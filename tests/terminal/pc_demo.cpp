@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/ctrl_break.hpp"
-#include "platform/host_pc.hpp"
+#include "platform/host/host_pc.hpp"
 #include "platform/process_end.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dos.hpp"
-#include "platform/host_dos.hpp"
+#include "platform/host/host_dos.hpp"
 
 namespace platform::testing {
 

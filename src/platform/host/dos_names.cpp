@@ -1,4 +1,4 @@
-#include "platform/dos_names.hpp"
+#include "platform/host/dos_names.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "platform/host_waits.hpp"
+#include "platform/host/host_waits.hpp"
 
 #include <poll.h>
 
 #include <array>
 
-#include "platform/host_signals.hpp"
+#include "platform/host/host_signals.hpp"
 
 namespace platform::host {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_pc.hpp"
+#include "platform/host/terminal_pc.hpp"
 
 #include <termios.h>
 #include <unistd.h>
@@ -24,15 +24,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/coarse_clock.hpp"
-#include "platform/colour_map.hpp"
-#include "platform/cp437.hpp"
 #include "platform/ctrl_break.hpp"
-#include "platform/headless_pc.hpp"
-#include "platform/host_signals.hpp"
-#include "platform/key_decoder.hpp"
+#include "platform/host/coarse_clock.hpp"
+#include "platform/host/colour_map.hpp"
+#include "platform/host/cp437.hpp"
+#include "platform/host/headless_pc.hpp"
+#include "platform/host/host_signals.hpp"
+#include "platform/host/key_decoder.hpp"
+#include "platform/host/wait_hooks.hpp"
 #include "platform/process_end.hpp"
-#include "platform/wait_hooks.hpp"
 
 namespace platform {
 namespace {

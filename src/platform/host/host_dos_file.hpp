@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/coarse_clock.hpp"
-#include "platform/dos_faults.hpp"
-#include "platform/host_dos.hpp"
-#include "platform/host_signals.hpp"
-#include "platform/write_buffer.hpp"
+#include "platform/host/coarse_clock.hpp"
+#include "platform/host/dos_faults.hpp"
+#include "platform/host/host_dos.hpp"
+#include "platform/host/host_signals.hpp"
+#include "platform/host/write_buffer.hpp"
 
 namespace platform {
 

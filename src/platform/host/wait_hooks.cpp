@@ -1,4 +1,4 @@
-#include "platform/wait_hooks.hpp"
+#include "platform/host/wait_hooks.hpp"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/host_signals.hpp"
+#include "platform/host/host_signals.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/host_pc.hpp"
+#include "platform/host/host_pc.hpp"
 #include "platform/pc.hpp"
 
 namespace platform {

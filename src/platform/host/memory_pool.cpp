@@ -1,4 +1,4 @@
-#include "platform/memory_pool.hpp"
+#include "platform/host/memory_pool.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "platform/key_decoder.hpp"
+#include "platform/host/key_decoder.hpp"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "platform/cp437.hpp"
+#include "platform/host/cp437.hpp"
 
 namespace platform {
 namespace {

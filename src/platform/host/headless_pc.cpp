@@ -1,6 +1,6 @@
-#include "platform/headless_pc.hpp"
+#include "platform/host/headless_pc.hpp"
 
-#include "platform/host_signals.hpp"
+#include "platform/host/host_signals.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/host_pc.hpp"
+#include "platform/host/host_pc.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/headless_pc.hpp"
-#include "platform/terminal_pc.hpp"
+#include "platform/host/headless_pc.hpp"
+#include "platform/host/terminal_pc.hpp"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos_faults.hpp"
+#include "platform/host/dos_faults.hpp"
 
 #include <cerrno>
 

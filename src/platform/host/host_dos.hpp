@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "platform/dos.hpp"
-#include "platform/dos_faults.hpp"
-#include "platform/dos_names.hpp"
-#include "platform/memory_pool.hpp"
+#include "platform/host/dos_faults.hpp"
+#include "platform/host/dos_names.hpp"
+#include "platform/host/memory_pool.hpp"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // HostDos: writes to plain files behind a buffer; the rules are in host_dos.hpp.
-#include "platform/host_dos.hpp"
+#include "platform/host/host_dos.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,15 +16,15 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/coarse_clock.hpp"
-#include "platform/dos_faults.hpp"
-#include "platform/dos_names.hpp"
-#include "platform/host_dos_file.hpp"
-#include "platform/host_signals.hpp"
-#include "platform/host_waits.hpp"
+#include "platform/host/coarse_clock.hpp"
+#include "platform/host/dos_faults.hpp"
+#include "platform/host/dos_names.hpp"
+#include "platform/host/host_dos_file.hpp"
+#include "platform/host/host_signals.hpp"
+#include "platform/host/host_waits.hpp"
+#include "platform/host/wait_hooks.hpp"
+#include "platform/host/write_buffer.hpp"
 #include "platform/process_end.hpp"
-#include "platform/wait_hooks.hpp"
-#include "platform/write_buffer.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/host_environment.hpp"
+#include "platform/host/host_environment.hpp"
 
 namespace platform {
 
