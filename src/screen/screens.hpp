@@ -1,5 +1,6 @@
 // The screen engine: the stack of open windows drawn from screen definitions, writing into
-// display fields, and the key reader and key wait (help key, screen blanking, Ctrl-Break).
+// display fields (screens.cpp), and the key reader and key wait with the help key, screen
+// blanking and Ctrl-Break (key_wait.cpp).
 #pragma once
 
 #include <cstddef>
