@@ -1,9 +1,9 @@
-// The command line after the program's name: how it splits into items, how many it may hold,
-// and the run's switches that items can set. The program's own procedures read nothing from it.
+// The command line after the program's name: how it splits into items and how many it may
+// hold (the run's switches are read from these items in run/switches.hpp). The program's own
+// procedures read nothing from it.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,37 +25,33 @@ std::vector<std::string_view> commandItems(std::string_view tail);
 // The number of items, empty ones included.
 int countCommandItems(std::string_view tail);
 
-// The run's settings that the command line can change. Without switches the run blanks the
-// display after 10 minutes of waiting, beeps, picks the display kind itself, has a DOS memory
-// pool of 256 KB and ends with the program's own statuses.
-struct Switches {
-  std::uint32_t blankMinutes = 10;  // 0: never blank
-  bool sound = true;
-  enum class Display { Auto, Monochrome, Colour } display = Display::Auto;
-  std::size_t poolKilobytes = 256;
-  bool scriptStatuses = false;  // /E: statuses a script can test
-  // One sentence for each switch whose value could not be taken, the item as it was typed
-  // first; the setting keeps its default.
-  std::vector<std::string> problems;
-};
-
-inline constexpr std::uint32_t kMaxBlankMinutes = 1440;  // one day
-inline constexpr std::size_t kMaxPoolKilobytes = 16384;
-
-// Whether an item is a flag switch holding E (/E): found without asking for memory, so that a
-// run that has none can still end with the status asked for.
-bool asksForScriptStatuses(std::string_view tail);
-
-// Reads the switches from the items of the tail. An item is a switch in one of two forms
-// (letters in either case, later items win over earlier ones):
-//   "/" and one or more of the letters XVBELSMCF:  S sound off, M monochrome, C colour,
-//       E script statuses; the other letters have no meaning without a value.
-//   an optional "/", one of those letters, "=" and a value of decimal digits:
-//       B=minutes  blanking time, 0 never, at most 1440.
-//       X=kilobytes  size of the DOS memory pool, taken as given up to 16384; a pool too
-//           small for the run is the start-up's refusal or a fatal halt, not this parser's.
-// A B= or X= whose value is not a number, or is above its largest, keeps the default and
-// adds a problem. Every other item is accepted and ignored.
-Switches parseSwitches(std::string_view tail);
+// Calls `item` with each item of the tail, in order, as commandItems splits it; asks for no
+// memory, so that a run without any can still read its items.
+template <class ItemFunction>
+void forEachCommandItem(std::string_view tail, ItemFunction&& item) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  if (const auto cr = tail.find('\r'); cr != std::string_view::npos) tail = tail.substr(0, cr);
+  bool itemSinceComma = false;  // an item ended since the start or the last comma
+  std::size_t i = 0;
+  while (i < tail.size()) {
+    const char c = tail[i];
+    if (isBlank(c)) {
+      ++i;
+    } else if (c == ',') {
+      if (!itemSinceComma) item(tail.substr(i, 0));
+      itemSinceComma = false;
+      ++i;
+    } else {
+      const std::size_t start = i;
+      bool quoted = false;
+      while (i < tail.size() && (quoted || (!isBlank(tail[i]) && tail[i] != ','))) {
+        if (tail[i] == '"') quoted = !quoted;
+        ++i;
+      }
+      item(tail.substr(start, i - start));
+      itemSinceComma = true;
+    }
+  }
+}
 
 }  // namespace failures

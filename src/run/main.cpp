@@ -16,7 +16,6 @@
 #include <system_error>
 #include <vector>
 
-#include "failures/command_line.hpp"
 #include "failures/diagnostics.hpp"
 #include "failures/exit_statuses.hpp"
 #include "failures/failure_handlers.hpp"
@@ -31,23 +30,24 @@
 #include "platform/process_end.hpp"
 #include "run/main_procedure.hpp"
 #include "run/run_report.hpp"
+#include "run/switches.hpp"
 #include "screen/screens.hpp"
 
 namespace {
 
 constexpr std::uint32_t kTicksPerMinute = 1092;  // 18.2 ticks a second
 
-platform::HostPcOptions pcOptions(const failures::Switches& switches) {
+platform::HostPcOptions pcOptions(const run::Switches& switches) {
   platform::HostPcOptions options;
   options.sound = switches.sound;
   switch (switches.display) {
-    case failures::Switches::Display::Auto:
+    case run::Switches::Display::Auto:
       options.display = platform::HostPcOptions::Display::Auto;
       break;
-    case failures::Switches::Display::Monochrome:
+    case run::Switches::Display::Monochrome:
       options.display = platform::HostPcOptions::Display::Monochrome;
       break;
-    case failures::Switches::Display::Colour:
+    case run::Switches::Display::Colour:
       options.display = platform::HostPcOptions::Display::Colour;
       break;
   }
@@ -121,7 +121,7 @@ int runProgram(const std::vector<std::string>& arguments) {
   }
 
   // The switches are read from the command tail, and one of them sizes the memory pool.
-  const auto switches = failures::parseSwitches(tail);
+  const auto switches = run::parseSwitches(tail);
   statuses.script = switches.scriptStatuses;
   platform::HostDosOptions dosOptions;
   dosOptions.arguments = arguments;
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument.find_first_of(" \t") == std::string_view::npos &&
-        failures::asksForScriptStatuses(argument))
+        run::asksForScriptStatuses(argument))
       statuses.script = true;
   }
   std::set_new_handler([] { refuseForWantOfMemory(); });
