@@ -1,8 +1,9 @@
 #!/bin/bash
 # Signals and lost outputs during a run that reads its capture slowly through a FIFO.
 #
-#   SIGTERM, SIGHUP, SIGQUIT,  status 128 + signal (143, 129, 131, 141), through the one end:
-#   SIGPIPE                    files flushed and closed, terminal restored
+#   SIGTERM, SIGHUP, SIGQUIT,  status 128 + signal (143, 129, 131, 141, 138, 152), through the
+#   SIGPIPE, SIGUSR1, SIGXCPU  one end: files flushed and closed, terminal restored
+#   the file size limit        (ulimit -f) no SIGXFSZ death: the run ends, terminal restored
 #   the terminal closes        (tmux kills the window: SIGHUP and a hung-up terminal) status 129
 #   SIGSEGV (a crash)          the shell sees 139; the terminal is still given back
 #   standard output closed     runs headless: converts everything, status 255; SIGTERM gives 143
@@ -100,7 +101,7 @@ start_run() {  # start_run ROWS: writer, a mark on the screen, the program, thre
 tt_start_shell TERM=xterm-256color LANG=C.UTF-8
 
 # The ending signals: each ends at the next refresh with 128 + its number.
-for case in TERM:143 HUP:129 QUIT:131 PIPE:141; do
+for case in TERM:143 HUP:129 QUIT:131 PIPE:141 USR1:138 XCPU:152; do
   signal=${case%%:*}
   start_run 400
   pid=$(tt_child_pid)
@@ -112,6 +113,18 @@ for case in TERM:143 HUP:129 QUIT:131 PIPE:141; do
   check_price_file "SIG$signal"
   check_terminal_back "SIG$signal"
 done
+
+# The file size limit: writes past it fail as on a full disk, and the run ends as usual.
+start_writer 20
+tt_send -l 'clear; echo BEFORE-MARK'
+tt_send Enter
+tt_wait_text BEFORE-MARK || tt_fail "the shell did not answer"
+tt_run "(ulimit -f 0; exec $PROGRAM)"
+status=$(tt_wait_status 15) || tt_fail "the run under ulimit -f did not end"
+[ "$status" = 255 ] || tt_fail "ulimit -f gave status $status, expected 255"
+stop_writer
+[ -s "$TT_DIR/D" ] && tt_fail "ulimit -f 0: bytes reached the price file"
+check_terminal_back "ulimit -f"
 
 # A crash: the terminal is still given back; the process dies by the signal (139 to the shell).
 start_run 400
