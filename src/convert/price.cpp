@@ -80,8 +80,8 @@ constexpr std::uint64_t packed(std::string_view text) {
 // Each number below 1000 written out in one word: as the whole part of a price in bytes 0 to 2
 // (no leading zeros, but a single 0 stays; blanks after it) with its length in byte 3, and as
 // thousandths in bytes 4 to 6 (the three digits, their trailing zeros blanks) with the length
-// of "." and them in byte 7. Eight bytes an entry keep the table (8 KB) in the first-level
-// cache beside the capture's bytes, which stream through it.
+// of "." and them in byte 7. Eight bytes an entry keep the table small (8 KB), which measured
+// faster than a wider one (bench/README.md, fourth round, "digits table").
 constexpr std::array<std::uint64_t, 1000> kThreeDigits = [] {
   std::array<std::uint64_t, 1000> table{};
   for (unsigned n = 0; n < 1000; ++n) {
@@ -127,8 +127,8 @@ std::uint32_t fractionText(std::uint32_t thousandths, std::size_t& length) {
 std::uint64_t quoteAndTicker(std::string_view columns, std::size_t& length) {
   std::uint64_t ticker = kEightBlanks;
   if (std::endian::native == std::endian::little && columns.size() == kLongestTicker) {
-    // The usual case: the six columns in two loads, put together in a register (a copy into a
-    // word in memory, read back at once, would stall on the partial stores).
+    // The usual case: the six columns in two loads, put together in one word, which measured
+    // faster than a copy through memory (bench/README.md, third round, "store forwarding").
     std::uint32_t first = 0;
     std::uint16_t last = 0;
     std::memcpy(&first, columns.data(), sizeof first);

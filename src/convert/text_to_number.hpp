@@ -17,8 +17,8 @@ std::optional<double> parseNumber(std::string_view text);
 double numberValue(std::string_view text);
 
 // What scaledPlainDecimal gives for a text that is not a plain decimal. A plain integer
-// rather than std::optional: the call is made for every price column, and the optional's
-// return through memory stalls the caller on the host compiler.
+// rather than std::optional: the call is made for every price column, and the integer
+// measured faster (bench/README.md, third round, "store forwarding").
 inline constexpr std::int64_t kNotPlainDecimal = std::numeric_limits<std::int64_t>::min();
 
 // A plain decimal text (blanks around, an optional sign, at most 15 digits of which at most

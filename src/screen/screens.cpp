@@ -56,7 +56,8 @@ class AttributeMap {
 };
 
 // Sixteen text bytes as sixteen cells of one attribute, as 16-bit lanes (the character low,
-// the attribute high). The loop of fixed length becomes a few vector instructions.
+// the attribute high): a loop of fixed length that the compiler can do 16 cells at once
+// (bench/README.md, earlier rounds, "conversion": the row shown 16 cells at a time).
 using SixteenLanes = std::array<std::uint16_t, 16>;
 SixteenLanes sixteenLanes(const char* bytes, std::uint8_t attr) {
   SixteenLanes lanes{};

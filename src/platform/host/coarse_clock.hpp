@@ -11,8 +11,8 @@ namespace platform {
 
 // The whole milliseconds in `nanoseconds` (below 10^9), by a multiply and a shift. Exact for
 // every such value: 10^6 times the multiplier passes 2^50 by 157376, and that times 10^9 stays
-// below 2^50. Written out, because for `/ 1000000` the compiler may choose a division
-// instruction, which takes tens of cycles, in code that it guesses to be rarely run.
+// below 2^50. Written out rather than as `/ 1000000`, which measured slower in the line append
+// (bench/README.md, fourth round, "coarse clock").
 constexpr std::uint64_t wholeMilliseconds(std::uint64_t nanoseconds) {
   constexpr std::uint64_t kScale = 1'125'899'907;  // 2^50 / 10^6, rounded up
   return nanoseconds * kScale >> 50;

@@ -317,8 +317,8 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   file->pending.append(text, lineEnd);
   file->position = **file->size + text.size() + lineEnd.size();
   **file->size = file->position;
-  // Built in the place it is returned to: a copy of a result just stored field by field
-  // would stall on reading those stores back.
+  // Built in the place it is returned to, which measured faster than filling in a result
+  // and copying it (bench/README.md, third round, "store forwarding").
   return LineAppend{true,
                     kNoError,
                     static_cast<std::uint32_t>(text.size()),
