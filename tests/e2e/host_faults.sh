@@ -74,7 +74,10 @@ put_table() {  # put_table OFFSET TICKER PRICE
   printf '\r\n%s\r\n%-10s%s\r\n' "$HEADER" "$2" "$3" |
     dd of="$scratch/DJNR.PRN" bs=4096 seek="$1" oflag=seek_bytes conv=notrunc status=none
 }
-if truncate -s $((mark + 4096)) "$scratch/DJNR.PRN" 2>/dev/null; then
+# A sanitized build reads 4 GiB some thirty times slower: the case is for the release build.
+if grep -q __asan_init "$program" 2>/dev/null; then
+  echo "skip: 4 GiB capture on a sanitized build"
+elif truncate -s $((mark + 4096)) "$scratch/DJNR.PRN" 2>/dev/null; then
   put_table 100 BEFORE 10.5
   put_table $((mark - 70)) ACROSS 20.25
   put_table $((mark + 1000)) AFTER 30.75
