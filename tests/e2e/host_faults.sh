@@ -117,15 +117,20 @@ mkfifo "$scratch/DJNR.PRN"
 (
   quotes 1 3
   printf 'chatter after the last quote\r\n'
-  sleep 3
+  sleep 6
 ) >"$scratch/DJNR.PRN" &
 writer=$!
 pids+=("$writer")
 start_run
-sleep 0.6
 prices 1 3 >"$scratch/.expected"
+# Within a few seconds, however busy the machine, and while the run still waits.
+for _ in $(seq 60); do
+  cmp -s "$scratch/D" "$scratch/.expected" && break
+  sleep 0.05
+done
 cmp -s "$scratch/D" "$scratch/.expected" ||
   fail "a stalled capture: the price file holds [$(od -An -c "$scratch/D" 2>/dev/null)]"
+kill -0 "$run" 2>/dev/null || fail "a stalled capture: the run ended before the capture did"
 kill -INT "$run"
 wait_for_status "$run" 1
 expect_eq "a stalled capture, SIGINT: status" "$status" 130
