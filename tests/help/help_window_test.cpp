@@ -359,6 +359,41 @@ end
   EXPECT_FALSE(file.isOpen());
 }
 
+// Following a link to a page with more links than the one it leaves: the target's name must
+// outlive the old page's links, which the new page's links replace.
+TEST_F(HelpWindowTest, ALinkToAPageWithMoreLinksShowsThatPage) {
+  const auto links = [](int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "[" + std::to_string(i % 10) + ">HELP1] ";
+    return text;
+  };
+  const struct {
+    int startLinks;  // 0: the start page has one link with no place, to MANY
+    int targetLinks;
+  } cases[] = {{2, 5}, {2, 9}, {3, 9}, {4, 9}, {0, 5}};
+  for (const auto& c : cases) {
+    std::string source = "colour 1F\npage HELP1\n";
+    if (c.startLinks == 0)
+      source += "next MANY\ntext\nStart\nend\n";
+    else
+      source += "text\nStart\n[Many>MANY] " + links(c.startLinks - 1) + "\nend\n";
+    source += "page MANY\ntext\nMany\n" + links(c.targetLinks) + "\nend\n";
+    install(source);
+    const platform::VideoMemory before = pc.video();
+    pc.key(kEnterKey);
+    showUntilKeysRunOut();
+    EXPECT_EQ(pc.text(2, 1, 4), "Many") << source;
+    EXPECT_TRUE(highlighted(pc, 3, 1)) << source;  // its first link, remembered or not
+    EXPECT_FALSE(highlighted(pc, 3, 5)) << source;
+    file.close();
+    pc.video() = before;
+    // And back and forth through the history, ending with the display as it was.
+    pc.key(kEnterKey).key(kPgUpKey).key(kEnterKey).key(kEscKey);
+    showToTheEnd();
+    EXPECT_EQ(pc.video().cells(), before.cells()) << source;
+  }
+}
+
 TEST_F(HelpWindowTest, SeeThroughCellsShowTheDisplayBeneath) {
   install("colour 1F\nsee ~\nshadow % 08\npage HELP1\ntext\nab~%\nend\n");
   pc.video().at(2, 3) = {'Q', 0x5A};
