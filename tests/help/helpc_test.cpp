@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 
@@ -79,6 +80,33 @@ TEST(HelpcSource, MistakesNameTheirLine) {
     } catch (const helpc::SourceError& error) {
       EXPECT_EQ(error.line, c.line) << c.source << ": " << error.what();
     }
+  }
+}
+
+// A backslash before a letter or digit shows only that character: almost always a DOS path
+// whose backslashes were meant to show. Other escapes are what they are for.
+TEST(HelpcSource, AnEscapeBeforeALetterOrDigitWarns) {
+  const struct {
+    const char* text;
+    std::string shown;
+    int warnings;
+  } cases[] = {
+      {R"(C:\DJNR\MONDAY.PRN)", "C:DJNRMONDAY.PRN", 2},
+      {R"(C:\\DJNR\\MONDAY.PRN)", R"(C:\DJNR\MONDAY.PRN)", 0},
+      {R"(\7 \z)", "7 z", 2},
+      {R"(\{\}\[\>\\)", R"({}[>\)", 0},
+  };
+  for (const auto& c : cases) {
+    const auto source =
+        helpc::parseSource(std::string("page HELP1\ntext\nx\n") + c.text + "\nend\n");
+    const auto& page = source.pages.at(0);
+    std::string shown;
+    for (int column = 0; column < page.width; ++column)
+      shown += static_cast<char>(page.cells[static_cast<std::size_t>(page.width + column)].ch);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    EXPECT_EQ(shown, c.shown) << c.text;
+    EXPECT_EQ(source.warnings.size(), static_cast<std::size_t>(c.warnings)) << c.text;
+    for (const auto& warning : source.warnings) EXPECT_EQ(warning.line, 4) << c.text;
   }
 }
 
