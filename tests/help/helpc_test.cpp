@@ -175,6 +175,28 @@ TEST(ShippedHelp, CompilesAndEveryLinkLeadsToAPage) {
   EXPECT_TRUE(closes);
 }
 
+// Every page can be reached from the start page by following links, and the source gives no
+// warning (the build would refuse it).
+TEST(ShippedHelp, EveryPageIsReachedFromTheStartPage) {
+  const auto source = helpc::parseSource(shippedSource());
+  EXPECT_TRUE(source.warnings.empty());
+  std::map<std::string, const helpc::SourcePage*> pages;
+  for (const auto& page : source.pages) pages[page.name] = &page;
+  std::set<std::string> reached{"HELP1"};
+  std::vector<std::string> toVisit{"HELP1"};
+  while (!toVisit.empty()) {
+    const auto found = pages.find(toVisit.back());
+    toVisit.pop_back();
+    if (found == pages.end()) continue;  // RETURN
+    std::vector<std::string> targets;
+    for (const auto& link : found->second->links) targets.push_back(link.target);
+    if (found->second->next) targets.push_back(*found->second->next);
+    for (const auto& target : targets)
+      if (reached.insert(target).second) toVisit.push_back(target);
+  }
+  for (const auto& [name, page] : pages) EXPECT_TRUE(reached.count(name)) << name;
+}
+
 TEST(ShippedHelp, TheBuildMadeDareraHlp) {
   std::ifstream built(QUOTEWELL_BINARY_DIR "/DARERA.HLP", std::ios::binary);
   if (!built) GTEST_SKIP() << "DARERA.HLP not built yet";
