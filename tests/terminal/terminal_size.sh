@@ -140,6 +140,20 @@ start_program
 tt_wait_text 'this one is 60x20' || tt_fail "60x20: no notice before the key"
 end_with_key "60x20"
 
+# One short of the size either way, and the smallest pane: the notice, or what of it fits.
+for size in 79x25 80x24 1x1; do
+  resize "${size%x*}" "${size#*x}"
+  start_program
+  if [ "$size" = 1x1 ]; then
+    sleep 1
+    [ "$(tt_capture | head -c 1)" = Q ] || tt_fail "1x1: not the notice's first letter"
+  else
+    tt_wait_text "Quotewell needs a terminal of 80x25; this one is $size" ||
+      tt_fail "$size: no notice"
+  fi
+  end_with_key "$size"
+done
+
 # A resize storm while the help window is up, through sizes too small and too large: at 80x25
 # the page is whole, and Esc leaves the display exactly as before help.
 resize 80 25
