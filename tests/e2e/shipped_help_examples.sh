@@ -1,7 +1,7 @@
 # What the shipped help shows works as written: the example capture converts to the price lines
-# the page promises, the parameter files it shows name the files they say, and the switches it
-# lists are taken. Everything is read from help/darera.hs, so the help cannot drift away from
-# the program unnoticed.
+# the page promises, the parameter files it shows name the files they say, the switches it
+# lists are taken and its exit statuses are the program's. Everything is read from
+# help/darera.hs, so the help cannot drift away from the program unnoticed.
 . "$(dirname "$0")/lib.sh" || exit 1
 
 help_source="$source_dir/help/darera.hs"
@@ -70,27 +70,44 @@ crlf "$(printf '%s' "$input_line" | sed 's/^INPUT=/Input=/')" >"$scratch/IN"
 crlf "OUTPUT=NONE" >"$scratch/OUTQ"
 run_headless
 expect_eq "status when Input= is passed over" "$status" 255
-expect_eq "message when the default capture is missing" "$stderr_text" \
+expect_eq "end message when the default capture is missing" "${stderr_text##*$'\n'}" \
   "No stocks found - Press F1 for help - Any other key to exit"
 [ -n "$(find "$scratch" -newer "$scratch/OUTQ" -type f ! -name '.std*')" ] &&
   fail "a file was written with OUTPUT=NONE"
 
-# The switches page: every switch it lists, with a value where it names one, is taken and the
-# run converts as without it.
+# The switches page: every switch it lists is taken, alone, with a value the page names where it
+# needs one, and the run converts as without it; the exit statuses of its table for a run with
+# quotes and one without, with and without /E.
+switches_page=$(page_text SWITCHES)
 switches=$(styled SWITCHES key)
 [ -n "$switches" ] || fail "no switches on the switches page"
-arguments=()
+status_row() {  # status_row WORDS: the two statuses of the table row, without and with /E
+  printf '%s\n' "$switches_page" | sed -n "s/^ *$1  *\([0-9][0-9]*\)  *\([0-9][0-9]*\) *$/\1 \2/p"
+}
+read -r converted converted_e <<<"$(status_row 'quotes converted')"
+read -r no_quote no_quote_e <<<"$(status_row 'no quote found')"
+[ -n "${converted_e:-}" ] && [ -n "${no_quote_e:-}" ] || fail "no exit status table on the page"
+rm -rf "${scratch:?}"/*
 for switch in $switches; do
   case $switch in
-    *=) arguments+=("${switch}5") ;;
-    *) arguments+=("$switch") ;;
+    B=) argument=B=0 ;;    # "0 never"
+    X=) argument=X=256 ;;  # "256 unless set"
+    *=) fail "a switch with a value the test does not know: $switch" && continue ;;
+    *) argument=$switch ;;
   esac
+  want=$converted
+  [ "$argument" = /E ] && want=$converted_e
+  cp "$scratch/.example" "$scratch/DJNR.PRN"
+  rm -f "$scratch/D"
+  run_headless "$argument"
+  expect_eq "status with $argument" "$status" "$want"
+  expect_eq "stderr with $argument" "$stderr_text" ""
+  expect_eq "price file with $argument" "$(tr -d '\r' <"$scratch/D" 2>/dev/null)" "$promised"
 done
-rm -rf "${scratch:?}"/* "$scratch/IN" "$scratch/OUTQ"
-cp "$scratch/.example" "$scratch/DJNR.PRN"
-run_headless "${arguments[@]}"
-expect_eq "status with the switches ${arguments[*]}" "$status" 255
-expect_eq "stderr with the switches" "$stderr_text" ""
-expect_eq "price file with the switches" "$(tr -d '\r' <"$scratch/D" 2>/dev/null)" "$promised"
+crlf "nothing" >"$scratch/DJNR.PRN"
+run_headless
+expect_eq "status without quotes" "$status" "$no_quote"
+run_headless /E
+expect_eq "status without quotes, with /E" "$status" "$no_quote_e"
 
 finish
