@@ -60,9 +60,9 @@ text
   only their first line is read.
 
   IN names the capture (default DJNR.PRN):
-      {eg:INPUT=C:\DJNR\MONDAY.PRN}
+      {eg:INPUT=CAPTURES\\MONDAY.PRN}
   OUTQ names the price file (default D.):
-      {eg:OUTPUT=C:\QUICKEN\PRICES.TXT}
+      {eg:OUTPUT=QUICKEN\\PRICES.TXT}
   The key stands at column 1, all capitals or all small
   letters ("input=" works, "Input=" does not).  The name
   NONE in OUTQ turns the price file off.
@@ -81,16 +81,16 @@ text
   Each quote is a header line with CLOSE in columns 11 to 15
   and OPEN in columns 21 to 24, and one row after it:
 
-  {eg:Ticker     CLOSE     OPEN      HIGH    LOW     LAST     }
-  {eg:IBM       52.375    52.000    53.125  51.875  52  3/8   }
-
-  The row's first six columns are the ticker.  With a point
-  in column 13 the price is the decimal number in columns 7
-  to 16; otherwise it is the last price in columns 46 to 57,
-  a whole number that may be followed by a fraction (3/8).
-
+  {eg:          CLOSE     OPEN      HIGH      LOW       LAST    }
+  {eg:IBM       52.375    52.000    53.125    51.875   52 3/8   }
+  {eg:          CLOSE     OPEN      HIGH      LOW       LAST    }
+  {eg:T         29 1/4    29 1/8    29 5/8    29        29 1/2  }
+  gives the price lines {eg:"IBM",52.375} and {eg:"T",29.5}.
+  The first line is never a header.  A row's first six
+  columns are the ticker; a point in column 13 makes the
+  price the decimal in columns 7 to 16, else it is the last
+  price in columns 46 to 57 (such as 52 or 52 3/8).
   [The price file>PRICES/P]   [IN and OUTQ>PARAMS/I]   [Start page>HELP1/S]
-
 end
 
 page PRICES

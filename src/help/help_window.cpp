@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "help/back_history.hpp"
@@ -99,15 +100,16 @@ class HelpWindow {
   }
 
  private:
-  // False when the window is to close.
-  bool showPage(const std::string& topic) {
-    current_ = topic;
+  // False when the window is to close. The topic is taken by value and kept as the current
+  // one: callers pass a link's target, and the links are replaced here.
+  bool showPage(std::string topic) {
+    current_ = std::move(topic);
     links_.clear();
     linkCount_ = 0;
     selected_ = 0;
-    const auto page = file_.readPage(topic);
+    const auto page = file_.readPage(current_);
     if (!page) {
-      if (topic == kReturnTopic) return false;
+      if (current_ == kReturnTopic) return false;
       showMessage(kNoHelpForTopic);
       return true;
     }
@@ -128,7 +130,7 @@ class HelpWindow {
       links_.push_back(ShownLink{0, 0, 0, 0, 0, ' ', page->links.front().target});
     } else if (linkCount_ >= 2) {
       prepareLinks(*page, top, left);
-      const int remembered = std::max(file_.rememberedLink(topic), 1);
+      const int remembered = std::max(file_.rememberedLink(current_), 1);
       selected_ = std::min(remembered, static_cast<int>(links_.size())) - 1;
     }
     return true;
@@ -182,9 +184,9 @@ class HelpWindow {
   }
 
   // Puts back what the page or box covered and shows another page; false: close.
-  bool turnTo(const std::string& topic) {
+  bool turnTo(std::string topic) {
     saved_.putBack(video_);
-    return showPage(topic);
+    return showPage(std::move(topic));
   }
 
   bool handleKey() {

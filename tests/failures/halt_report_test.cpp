@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/version.hpp"
-
 namespace failures {
 namespace {
 
@@ -68,8 +66,7 @@ TEST(HaltReportTest, FourLinesForMemoryAndInternalHalts) {
   facts.lastError = 2;
   facts.version = {5, 0};
   facts.when = at(2026, 3, 14, 15, 9);
-  const std::string first =
-      std::string(platform::kProductName) + " " + platform::kVersionText + "  3/14/26  3:09 PM";
+  const std::string first = "Quotewell v1.0  3/14/26  3:09 PM";  // as the title bar names it
   EXPECT_EQ(haltReport(facts),
             (std::vector<std::string>{first, "", "ERROR CODE:8 INSUFFICIENT MEMORY",
                                       "DOS ERROR :2 FILE NOT FOUND"}));

@@ -41,13 +41,14 @@ TEST_F(StopWindowTest, DrawsTheWindowCellForCell) {
   EXPECT_EQ(cellAt(shown, 17, 40).attr, 0x08);
 }
 
-TEST_F(StopWindowTest, TitleOfTheCurrentVersionSitsAtColumn31) {
-  // "Program Stop  v1.0.0" has 20 characters: 16 + (50 - 20 + 1) / 2 = 31.
-  if (stopTitle().size() != 20) GTEST_SKIP() << "version text of another length";
+// The title names the version as the main screen's title bar does.
+TEST_F(StopWindowTest, TitleOfTheCurrentVersionSitsAtColumn32) {
+  EXPECT_EQ(stopTitle(), "Program Stop  v1.0");
+  // 18 characters: 16 + (50 - 18 + 1) / 2 = 32.
   start();
   pc.ctrlBreak().wait(1).key(kEnterKey).text("z");
   keyWait();
-  EXPECT_EQ(textAt(pc.windowAt(10, 16).cells, 11, 30, 22), " " + stopTitle() + " ");
+  EXPECT_EQ(textAt(pc.windowAt(10, 16).cells, 11, 31, 20), " Program Stop  v1.0 ");
 }
 
 TEST_F(StopWindowTest, EnterGoesOnWhereTheRunWasAndRestoresTheDisplay) {

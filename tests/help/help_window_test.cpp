@@ -33,6 +33,7 @@ const platform::KeyEvent kUpKey{0, 0x48, 0};
 const platform::KeyEvent kDownKey{0, 0x50, 0};
 const platform::KeyEvent kRightKey{0, 0x4D, 0};
 const platform::KeyEvent kEndKey{0, 0x4F, 0};
+const platform::KeyEvent kHomeKey{0, 0x47, 0};
 
 class HelpWindowTest : public ::testing::Test {
  protected:
@@ -357,6 +358,78 @@ end
   showToTheEnd();
   EXPECT_EQ(pc.video().cells(), before.cells());
   EXPECT_FALSE(file.isOpen());
+}
+
+// Following a link to a page with more links than the one it leaves: the target's name must
+// outlive the old page's links, which the new page's links replace.
+TEST_F(HelpWindowTest, ALinkToAPageWithMoreLinksShowsThatPage) {
+  const auto links = [](int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "[" + std::to_string(i % 10) + ">HELP1] ";
+    return text;
+  };
+  const struct {
+    int startLinks;  // 0: the start page has one link with no place, to MANY
+    int targetLinks;
+  } cases[] = {{2, 5}, {2, 9}, {3, 9}, {4, 9}, {0, 5}};
+  for (const auto& c : cases) {
+    std::string source = "colour 1F\npage HELP1\n";
+    if (c.startLinks == 0)
+      source += "next MANY\ntext\nStart\nend\n";
+    else
+      source += "text\nStart\n[Many>MANY] " + links(c.startLinks - 1) + "\nend\n";
+    source += "page MANY\ntext\nMany\n" + links(c.targetLinks) + "\nend\n";
+    install(source);
+    const platform::VideoMemory before = pc.video();
+    pc.key(kEnterKey);
+    showUntilKeysRunOut();
+    EXPECT_EQ(pc.text(2, 1, 4), "Many") << source;
+    EXPECT_TRUE(highlighted(pc, 3, 1)) << source;  // its first link, remembered or not
+    EXPECT_FALSE(highlighted(pc, 3, 5)) << source;
+    file.close();
+    pc.video() = before;
+    // And back and forth through the history, ending with the display as it was.
+    pc.key(kEnterKey).key(kPgUpKey).key(kEnterKey).key(kEscKey);
+    showToTheEnd();
+    EXPECT_EQ(pc.video().cells(), before.cells()) << source;
+  }
+}
+
+// Deep and wide: 100 pages followed one after the other and back again by PgUp, and a page
+// with the most links a file can hold, whose last link is followed.
+TEST_F(HelpWindowTest, AHundredPagesDeepAndTheMostLinksComeBackWhole) {
+  std::string source = "colour 1F\npage HELP1\ntext\n[Deep>D1] [Wide>WIDE]\nend\n";
+  for (int i = 1; i <= 100; ++i)
+    source += "page D" + std::to_string(i) + "\nplace " + std::to_string(1 + i % 20) + " " +
+              std::to_string(1 + i % 70) + "\ntext\n[Page " + std::to_string(i) + ">D" +
+              std::to_string(i + 1) + "]\nend\n";
+  source += "page WIDE\ntext\n";
+  for (int row = 0; row < 22; ++row) {  // 254 links of one cell, 12 a row on 22 rows (minus 10)
+    for (int column = 0; column < 12 && row * 12 + column < 254; ++column)
+      source += "[" + std::string(1, static_cast<char>('a' + column)) + ">D50] ";
+    source += "\n";
+  }
+  source += "end\n";
+  install(source);
+  pc.video().at(20, 70) = {'Q', 0x5A};
+  const platform::VideoMemory before = pc.video();
+  const auto deepAndWide = [&] {
+    pc.key(kHomeKey);                                 // Deep, whatever was remembered
+    for (int i = 0; i < 101; ++i) pc.key(kEnterKey);  // down to D100, then its missing D101
+    for (int i = 0; i < 101; ++i) pc.key(kPgUpKey);   // back up to the start page
+    pc.key(kTabKey).key(kEnterKey).key(kEndKey).key(kEnterKey);  // WIDE's last link: D50
+  };
+  deepAndWide();
+  showUntilKeysRunOut();
+  EXPECT_EQ(pc.text(11, 51, 7), "Page 50");
+  EXPECT_EQ(beeps(), 1u);  // the message for the missing page
+  file.close();
+  pc.video() = before;
+  deepAndWide();
+  pc.key(kPgUpKey).key(kPgUpKey).key(kPgUpKey).key(kEscKey);  // WIDE, HELP1, nothing
+  showToTheEnd();
+  EXPECT_EQ(pc.video().cells(), before.cells());
+  EXPECT_EQ(file.rememberedLink("WIDE"), 254);
 }
 
 TEST_F(HelpWindowTest, SeeThroughCellsShowTheDisplayBeneath) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 
@@ -82,6 +83,33 @@ TEST(HelpcSource, MistakesNameTheirLine) {
   }
 }
 
+// A backslash before a letter or digit shows only that character: almost always a DOS path
+// whose backslashes were meant to show. Other escapes are what they are for.
+TEST(HelpcSource, AnEscapeBeforeALetterOrDigitWarns) {
+  const struct {
+    const char* text;
+    std::string shown;
+    int warnings;
+  } cases[] = {
+      {R"(C:\DJNR\MONDAY.PRN)", "C:DJNRMONDAY.PRN", 2},
+      {R"(C:\\DJNR\\MONDAY.PRN)", R"(C:\DJNR\MONDAY.PRN)", 0},
+      {R"(\7 \z)", "7 z", 2},
+      {R"(\{\}\[\>\\)", R"({}[>\)", 0},
+  };
+  for (const auto& c : cases) {
+    const auto source =
+        helpc::parseSource(std::string("page HELP1\ntext\nx\n") + c.text + "\nend\n");
+    const auto& page = source.pages.at(0);
+    std::string shown;
+    for (int column = 0; column < page.width; ++column)
+      shown += static_cast<char>(page.cells[static_cast<std::size_t>(page.width + column)].ch);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    EXPECT_EQ(shown, c.shown) << c.text;
+    EXPECT_EQ(source.warnings.size(), static_cast<std::size_t>(c.warnings)) << c.text;
+    for (const auto& warning : source.warnings) EXPECT_EQ(warning.line, 4) << c.text;
+  }
+}
+
 TEST(HelpcSource, SeeThroughCellsNeedTheSecondFormat) {
   const auto source = helpc::parseSource("see ~\npage HELP1\ntext\na~\nend\n");
   EXPECT_THROW(helpc::writeHelpFile(source, helpc::Format::First), helpc::WriteError);
@@ -145,6 +173,28 @@ TEST(ShippedHelp, CompilesAndEveryLinkLeadsToAPage) {
       EXPECT_TRUE(linkedTo.count(topicName(name))) << name;
     }
   EXPECT_TRUE(closes);
+}
+
+// Every page can be reached from the start page by following links, and the source gives no
+// warning (the build would refuse it).
+TEST(ShippedHelp, EveryPageIsReachedFromTheStartPage) {
+  const auto source = helpc::parseSource(shippedSource());
+  EXPECT_TRUE(source.warnings.empty());
+  std::map<std::string, const helpc::SourcePage*> pages;
+  for (const auto& page : source.pages) pages[page.name] = &page;
+  std::set<std::string> reached{"HELP1"};
+  std::vector<std::string> toVisit{"HELP1"};
+  while (!toVisit.empty()) {
+    const auto found = pages.find(toVisit.back());
+    toVisit.pop_back();
+    if (found == pages.end()) continue;  // RETURN
+    std::vector<std::string> targets;
+    for (const auto& link : found->second->links) targets.push_back(link.target);
+    if (found->second->next) targets.push_back(*found->second->next);
+    for (const auto& target : targets)
+      if (reached.insert(target).second) toVisit.push_back(target);
+  }
+  for (const auto& [name, page] : pages) EXPECT_TRUE(reached.count(name)) << name;
 }
 
 TEST(ShippedHelp, TheBuildMadeDareraHlp) {

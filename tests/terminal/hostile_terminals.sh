@@ -5,7 +5,7 @@
 #   TERM unset, TERM=dumb      headless: ends at once, the end message on standard error, 255
 #   TERM=vt100, xterm-mono     no colours: the screen shows in monochrome; a key ends with 255
 #   LANG=C, LC_ALL=C           no UTF-8: the frame in the terminal's line drawing; usable
-#   a 40x10 pane               the part that fits; a key ends with 255
+#   a 40x10 pane               the notice of the size needed; a key ends with 255
 #   20 resizes during the wait the window is whole again at 80x25
 #   PATH empty, 10,000 chars,  F1 finds the help file when its folder is on PATH within the
 #   an entry that is a file    first 255 characters, else "No help is available"; never a crash
@@ -100,7 +100,7 @@ for locale in LANG=C LC_ALL=C; do
   end_with_key "$locale" Escape
 done
 
-# A 40x10 pane: the part of the display that fits, no crash, a key ends it.
+# A 40x10 pane: the notice of the size needed, wrapped, no crash; a key ends the wait.
 tt_tmux resize-window -t "$TT_SESSION" -x 40 -y 10
 mark_screen
 tt_run "$PROGRAM"
@@ -108,6 +108,8 @@ for _ in $(seq 100); do
   [ "$(tt_tmux display-message -p -t "$TT_SESSION" '#{alternate_on}')" = 1 ] && break
   sleep 0.05
 done
+tt_wait_text 'this one is 40x10' 5 || tt_fail "40x10: no notice of the size needed"
+tt_capture | grep -qF 'Quotewell needs a terminal of 80x25;' || tt_fail "40x10: the notice is cut"
 sleep 0.5
 [ -s "$TT_DIR/status" ] && tt_fail "40x10: the program ended by itself ($(cat "$TT_DIR/status"))"
 end_with_key "40x10"

@@ -63,13 +63,14 @@ status=$(tt_wait_status 10) || tt_fail "a run with quotes did not end by itself"
 [ "$status" = 255 ] || tt_fail "status $status after a run with quotes"
 [ "$(cat "$TT_DIR/D")" = $'"ABC",12.5\r' ] || tt_fail "price file: $(od -c "$TT_DIR/D")"
 
-# A larger pane shows the display at its top left.
+# A larger pane shows the display centred: 7 rows down and 20 columns in at 120x40
+# (tests/terminal/terminal_size.sh compares it cell for cell).
 tt_tmux resize-window -t "$TT_SESSION" -x 120 -y 40
 printf 'nothing\r\n' >"$TT_DIR/DJNR.PRN"
 start_program
 tt_wait_text 'No stocks found' || tt_fail "the end message did not show in a 120x40 pane"
-expect_row 12 "╔═══"
-expect_row 21 "╚═══"
+expect_row 19 "                    ╔═══"
+expect_row 28 "                    ╚═══"
 tt_send Escape
 status=$(tt_wait_status 5) || tt_fail "Esc did not end the wait"
 [ "$status" = 255 ] || tt_fail "status $status after Esc"

@@ -190,8 +190,9 @@ bool applySetting(int line, Settings& settings, const std::vector<std::string>& 
 // Turns one text line into cells and links.
 class LineReader {
  public:
-  LineReader(const Settings& settings, int row, int lineNumber, SourcePage& page)
-      : settings_(settings), row_(row), line_(lineNumber), page_(page) {}
+  LineReader(const Settings& settings, int row, int lineNumber, SourcePage& page,
+             std::vector<SourceWarning>& warnings)
+      : settings_(settings), row_(row), line_(lineNumber), page_(page), warnings_(warnings) {}
 
   std::vector<SourceCell> read(std::string_view text) {
     std::vector<Style> styles{settings_.plain};
@@ -200,7 +201,15 @@ class LineReader {
       const auto codePoint = next(text);
       if (codePoint == '\\') {
         if (text.empty()) throw SourceError(line_, "a '\\' at the end of a line");
-        put(next(text), styles.back());
+        const char32_t escaped = next(text);
+        // A letter or digit needs no escape, so one in front of it is a backslash meant to
+        // show (a DOS path such as C:\DJNR) that the page would lose.
+        if ((escaped >= 'A' && escaped <= 'Z') || (escaped >= 'a' && escaped <= 'z') ||
+            (escaped >= '0' && escaped <= '9'))
+          warnings_.push_back({line_, std::string("'\\") + static_cast<char>(escaped) +
+                                          "' shows as '" + static_cast<char>(escaped) +
+                                          "' alone; write '\\\\' for a backslash"});
+        put(escaped, styles.back());
       } else if (codePoint == '{') {
         const auto colon = text.find(':');
         if (colon == std::string_view::npos) throw SourceError(line_, "'{' without 'STYLE:'");
@@ -271,6 +280,7 @@ class LineReader {
   int row_;
   int line_;
   SourcePage& page_;
+  std::vector<SourceWarning>& warnings_;
   std::vector<SourceCell> cells_;
 };
 
@@ -306,7 +316,8 @@ void finishPage(PendingPage& pending, Source& source) {
   if (!pending.haveText) throw SourceError(line, "page " + page.name + " has no text block");
   std::vector<std::vector<SourceCell>> rows;
   for (std::size_t i = 0; i < pending.text.size(); ++i) {
-    LineReader reader(pending.settings, static_cast<int>(i) + 1, pending.text[i].number, page);
+    LineReader reader(pending.settings, static_cast<int>(i) + 1, pending.text[i].number, page,
+                      source.warnings);
     rows.push_back(reader.read(pending.text[i].text));
   }
   int width = 0;

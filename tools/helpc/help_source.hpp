@@ -48,8 +48,16 @@ struct SourcePage {
   bool highlightBlink = false;
 };
 
+// Something the source says that is almost certainly not what its writer meant, though the
+// page can still be made.
+struct SourceWarning {
+  int line;
+  std::string message;
+};
+
 struct Source {
   std::vector<SourcePage> pages;
+  std::vector<SourceWarning> warnings;
 };
 
 struct SourceError : std::runtime_error {

@@ -1,5 +1,7 @@
 // helpc: compiles a help source into the binary help file that the program reads.
-//   helpc SOURCE -o OUTPUT [--format 1|2]
+//   helpc SOURCE -o OUTPUT [--format 1|2] [--strict]
+// --strict makes every warning an error, so that a build stops on a help source that would
+// not show what its writer meant.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -12,7 +14,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: helpc SOURCE -o OUTPUT [--format 1|2]\n";
+  std::cerr << "usage: helpc SOURCE -o OUTPUT [--format 1|2] [--strict]\n";
   return 2;
 }
 
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   std::string sourcePath;
   std::string outputPath;
   helpc::Format format = helpc::Format::Second;
+  bool strict = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-o" && i + 1 < argc) {
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
         format = helpc::Format::Second;
       else
         return usage();
+    } else if (arg == "--strict") {
+      strict = true;
     } else if (sourcePath.empty() && !arg.empty() && arg[0] != '-') {
       sourcePath = arg;
     } else {
@@ -50,8 +55,15 @@ int main(int argc, char** argv) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
     const auto source = helpc::parseSource(text);
-    for (const auto& target : helpc::missingTargets(source))
+    const auto missing = helpc::missingTargets(source);
+    for (const auto& warning : source.warnings)
+      std::cerr << sourcePath << ":" << warning.line << ": warning: " << warning.message << "\n";
+    for (const auto& target : missing)
       std::cerr << sourcePath << ": warning: no page " << target << " for a link to it\n";
+    if (strict && (!source.warnings.empty() || !missing.empty())) {
+      std::cerr << "helpc: warnings are errors with --strict; " << outputPath << " not written\n";
+      return 1;
+    }
     const auto bytes = helpc::writeHelpFile(source, format);
     std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -186,6 +186,8 @@ class TerminalPc : public Pc {
   void render();
   void renderIfDue();
   void drawCell(int y, int x, Cell cell);
+  void drawSurroundings();
+  void showSizeNotice();
   void repaintAfterResize();
   void applyCursor();
   void readInput(int timeoutMs);
@@ -196,7 +198,11 @@ class TerminalPc : public Pc {
   SCREEN* screen_;
   VideoMemory video_;
   std::array<Cell, kRows * kColumns> shadow_{};
-  bool shadowValid_ = false;
+  bool shadowValid_ = false;  // false: the whole terminal is drawn again
+  // Where the display's top left cell stands on a terminal larger than the display.
+  int originY_ = 0;
+  int originX_ = 0;
+  bool noticeShown_ = false;  // a terminal too small for the display shows why instead
   ColourMap colours_{ColourDepth::None};
   Adapter adapter_ = Adapter::Colour;
   std::uint8_t mode_ = kMode80Colour;
@@ -284,8 +290,7 @@ TerminalPc::TerminalPc(SCREEN* screen, const HostPcOptions& options)
 
   // The terminal's contents cannot be read back: the display starts blank.
   video_.fill(Cell{' ', 0x07});
-  werase(stdscr);
-  clearok(curscr, TRUE);
+  repaintAfterResize();  // the display's place in a terminal of this size
   render();
   writeAll(keyboardModes_.on);
 
@@ -337,31 +342,76 @@ void TerminalPc::drawCell(int y, int x, Cell cell) {
   }
 }
 
+// The terminal's size, with the display centred when it is larger and nothing drawn but the
+// notice when it is smaller. Conversion and keys go on either way: only what is shown differs.
 void TerminalPc::render() {
   if (host::takeResize()) repaintAfterResize();
-  const int rows = std::min(LINES, kRows);
-  const int columns = std::min(COLS, kColumns);
-  bool changed = false;
+  if (LINES < kRows || COLS < kColumns) {
+    showSizeNotice();
+    lastRender_ = coarseMilliseconds();
+    return;
+  }
+  if (noticeShown_) {
+    noticeShown_ = false;
+    werase(stdscr);
+    shadowValid_ = false;
+  }
+  if (!shadowValid_) drawSurroundings();
+  bool changed = !shadowValid_;
   const auto& cells = video_.cells();
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < columns; ++x) {
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kColumns; ++x) {
       // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): y < 25 and x < 80, no overflow
       const std::size_t i = static_cast<std::size_t>(y * kColumns + x);
       const Cell wanted = signalOn_ ? cells[i] : Cell{' ', 0x07};
       if (shadowValid_ && shadow_[i] == wanted) continue;
-      drawCell(y, x, wanted);
+      drawCell(originY_ + y, originX_ + x, wanted);
       shadow_[i] = wanted;
       changed = true;
     }
   shadowValid_ = true;
   if (changed || cursorMoved_) {
-    if (cursorRow_ - 1 < LINES && cursorColumn_ - 1 < COLS)
-      wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
+    wmove(stdscr, originY_ + cursorRow_ - 1, originX_ + cursorColumn_ - 1);
     wnoutrefresh(stdscr);
     doupdate();
     cursorMoved_ = false;
   }
   lastRender_ = coarseMilliseconds();
+}
+
+// Around a centred display the terminal is black, as a PC's screen is beyond its text.
+void TerminalPc::drawSurroundings() {
+  const Cell black{' ', 0x07};
+  for (int y = 0; y < LINES; ++y)
+    for (int x = 0; x < COLS; ++x)
+      if (y < originY_ || y >= originY_ + kRows || x < originX_ || x >= originX_ + kColumns)
+        drawCell(y, x, black);
+}
+
+// Plain text, wrapped at blanks to the terminal's width, as much as fits.
+void TerminalPc::showSizeNotice() {
+  if (noticeShown_) return;
+  noticeShown_ = true;
+  shadowValid_ = false;
+  const std::string notice = "Quotewell needs a terminal of " + std::to_string(kColumns) + "x" +
+                             std::to_string(kRows) + "; this one is " + std::to_string(COLS) + "x" +
+                             std::to_string(LINES);
+  wattrset(stdscr, A_NORMAL);
+  werase(stdscr);
+  std::string_view rest = notice;
+  for (int y = 0; y < LINES && !rest.empty(); ++y) {
+    std::size_t length = std::min<std::size_t>(rest.size(), static_cast<std::size_t>(COLS));
+    if (length < rest.size()) {
+      const std::size_t blank = rest.substr(0, length + 1).rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) length = blank;
+    }
+    mvwaddnstr(stdscr, y, 0, rest.data(), static_cast<int>(length));
+    rest.remove_prefix(length);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  wmove(stdscr, 0, 0);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void TerminalPc::renderIfDue() {
@@ -377,6 +427,9 @@ void TerminalPc::repaintAfterResize() {
     resizeterm(size.ws_row, size.ws_col);
   werase(stdscr);
   clearok(curscr, TRUE);
+  originY_ = std::max(LINES - kRows, 0) / 2;
+  originX_ = std::max(COLS - kColumns, 0) / 2;
+  noticeShown_ = false;  // a notice names the size, which may have changed
   shadowValid_ = false;
   cursorMoved_ = true;
 }
