@@ -143,6 +143,9 @@ quotes 1 90000 >"$scratch/.block"
 prices 1 90000 >"$scratch/.block-prices"
 for i in $(seq 40); do cat "$scratch/.block"; done >"$scratch/.capture"
 for i in $(seq 40); do cat "$scratch/.block-prices"; done >"$scratch/.full"
+# The captures just written out, so that the kernel does not hold the runs' writes back for
+# them: a write held back between two pages is where a kill can still cut a line.
+sync
 killed=0
 for delay in 0.05 0.1 0.2 0.4 0.6; do
   ln -sf .capture "$scratch/DJNR.PRN"
