@@ -1,5 +1,5 @@
 // The stop window that a Ctrl-Break brings up at a decision or key wait: Esc quits the run
-// the run (status 0, or the script status of an interruption), Enter goes on where it was.
+// (status 0, or the script status of an interruption), Enter goes on where it was.
 #pragma once
 
 #include <string>

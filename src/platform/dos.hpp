@@ -1,7 +1,8 @@
 // The DOS services the program relies on: files by handle, errors, drive and directory,
 // environment, command tail, the program's own folder, memory, date and time, and the end
 // of the process.
-// Everything above platform/ reaches the operating system only through this interface.
+// Everything above platform/ reaches the operating system only through this interface; the
+// host implementation is in platform/host/, which only the program's main links.
 #pragma once
 
 #include <cstddef>

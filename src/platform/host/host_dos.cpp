@@ -32,7 +32,8 @@ namespace {
 // fails with EPIPE and a write past the file size limit (ulimit -f) with EFBIG, which are DOS
 // errors, instead of the signal killing the process in the middle of a line. A handler
 // installed by someone else is left alone: it already keeps the process alive through the
-// write.
+// write. (The program's PC then installs its own for SIGPIPE, which ends the run with 141
+// after the write has failed; SIGXFSZ stays ignored.)
 int liveHostDos = 0;
 struct IgnoredSignal {
   int signo;
