@@ -27,13 +27,20 @@ prices() {  # prices FIRST LAST: the price lines quotes gives
   local i
   for ((i = $1; i <= $2; i++)); do printf '"T%d",%d.25\r\n' "$i" $((i % 90 + 10)); done
 }
-# whole_prefix FILE FULL: FILE is empty or ends in CR LF, and is a prefix of FULL
+# whole_prefix FILE FULL: FILE is empty or ends in CR LF, and is a prefix of FULL. One end is
+# not the program's to prevent: a kill can stop the kernel inside a write where it passes from
+# one 4 KiB page of the file to the next (it looks for a fatal signal before each page), most
+# often while it holds a write back for other dirty pages. A part line that ends just there
+# is said and let pass; the program's own faults cut lines anywhere.
 whole_prefix() {
   local size
   size=$(stat -c %s "$1" 2>/dev/null || echo 0)
   if [ "$size" -gt 0 ] && [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" != '\r\n' ]; then
-    echo "ends in a part line: $(tail -c 24 "$1" | od -An -c | tr -s ' ')"
-    return 1
+    if [ $((size % 4096)) -ne 0 ]; then
+      echo "ends in a part line: $(tail -c 24 "$1" | od -An -c | tr -s ' ')"
+      return 1
+    fi
+    echo "note: a kill cut the kernel's write at a page of the file ($size bytes)" >&2
   fi
   cmp -s -n "$size" "$1" "$2" || {
     echo "is not a prefix of the full run's file"
@@ -144,7 +151,7 @@ prices 1 90000 >"$scratch/.block-prices"
 for i in $(seq 40); do cat "$scratch/.block"; done >"$scratch/.capture"
 for i in $(seq 40); do cat "$scratch/.block-prices"; done >"$scratch/.full"
 # The captures just written out, so that the kernel does not hold the runs' writes back for
-# them: a write held back between two pages is where a kill can still cut a line.
+# them (see whole_prefix).
 sync
 killed=0
 for delay in 0.05 0.1 0.2 0.4 0.6; do

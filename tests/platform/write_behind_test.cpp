@@ -12,7 +12,6 @@
 
 #include "host_dos_fixture.hpp"
 #include "platform/host/host_dos.hpp"
-#include "platform/host/host_dos_file.hpp"
 #include "platform/host/wait_hooks.hpp"
 #include "platform/process_end.hpp"
 
@@ -57,8 +56,7 @@ TEST_F(WriteBehindTest, ManySmallAppendsMakeFewCallsAndEveryEndWritesThemAll) {
       expected += line + "\r\n";
     }
     const std::uint64_t calls = dos_->systemCalls() - before;
-    // About two writes a page of the file (see pieceWithinPage), whatever the lines' number.
-    EXPECT_LE(calls, 2 * expected.size() / 4096 + 20);
+    EXPECT_LE(calls, expected.size() / HostDos::kWriteBuffer + 20);
 
     dos_->flushAll();
     EXPECT_EQ(get("PRICES"), expected);
@@ -152,34 +150,6 @@ TEST_F(WriteBehindTest, BytesOlderThanTheWriteAgeGoOutAtTheNextWrite) {
   EXPECT_EQ(get("AGED").substr(0, 15), "FIRST\r\nSECOND\r\n");
   dos_->close(*created);
   EXPECT_EQ(get("AGED"), "FIRST\r\nSECOND\r\nTHIRD\r\n");
-}
-
-// A write stays within a page of the file and ends where a line ends; a line that crosses
-// into the next page is a write of its own.
-TEST(PieceWithinPage, EndsAtALineEndWithinThePageOrTakesTheCrossingLineAlone) {
-  struct Row {
-    const char* what;
-    std::string bytes;
-    std::uint64_t at;
-    std::size_t piece;
-  };
-  const std::string line(10, 'x');  // with its CR LF, 12 bytes
-  std::string lines;
-  for (int i = 0; i < 1000; ++i) lines += line + "\r\n";  // 12,000 bytes
-  const Row rows[] = {
-      {"all of it fits", lines.substr(0, 120), 0, 120},
-      {"the lines within the first page", lines, 0, 4092},  // 341 lines
-      {"from inside a page", lines, 4000, 96},
-      {"a line that crosses the page's end", lines.substr(4092), 4092, 12},
-      {"no line end at all", std::string(5000, 'y'), 100, 5000},
-      {"a line end just at the page's end", std::string(4095, 'z') + "\n" + lines, 0, 4096},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(pieceWithinPage(reinterpret_cast<const std::byte*>(row.bytes.data()),
-                              row.bytes.size(), row.at),
-              row.piece)
-        << row.what;
-  }
 }
 
 // Whatever sends buffered bytes out on its own (a full buffer, their age, a wait, a read of

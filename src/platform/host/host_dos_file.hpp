@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,21 +37,6 @@ inline std::size_t wholeLinesIn(const std::byte* bytes, std::size_t count) {
     if (bytes[i - 1] == std::byte{'\n'}) return i;
   }
   return 0;
-}
-
-// How many of the `count` bytes at `bytes` one write takes when they land at file offset `at`.
-// A kill can cut a write short only where it crosses from one 4 KiB page of the file to the
-// next (the kernel looks for a fatal signal between pages), so a write ends at the last line
-// end within its page, and a line that crosses into the next page goes alone: only the moment
-// that one line is copied can leave part of a line behind.
-inline std::size_t pieceWithinPage(const std::byte* bytes, std::size_t count, std::uint64_t at) {
-  constexpr std::uint64_t kPage = 4096;
-  const auto room = static_cast<std::size_t>(kPage - at % kPage);
-  if (count <= room) return count;
-  if (const std::size_t whole = wholeLinesIn(bytes, room); whole > 0) return whole;
-  const void* lineEnd = std::memchr(bytes + room, '\n', count - room);
-  return lineEnd ? static_cast<std::size_t>(static_cast<const std::byte*>(lineEnd) - bytes) + 1
-                 : count;
 }
 
 struct HostDos::Flushed {

@@ -154,20 +154,11 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
   // The bytes are out of the buffer until this loop ends: an ending signal waits for it, so
   // that the end handling does not find them gone.
   const CallRules rules{HostCall::Write, true, askHandler, false};
-  // Where the bytes will land, for cutting them into pieces of a page: an append lands at
-  // the file's end as it is now.
-  std::uint64_t at = start;
-  if (appending) {
-    ++systemCalls_;
-    if (const off_t end = ::lseek(file.outFd, 0, SEEK_END); end >= 0)
-      at = static_cast<std::uint64_t>(end);
-  }
   while (done < count) {
-    const std::size_t piece = pieceWithinPage(bytes.data() + done, count - done, at + done);
     // With O_APPEND each write lands at the file's end as it is at that moment.
     const Called wrote = callHost(rules, [&] {
-      return appending ? ::write(file.outFd, bytes.data() + done, piece)
-                       : ::pwrite(file.outFd, bytes.data() + done, piece,
+      return appending ? ::write(file.outFd, bytes.data() + done, count - done)
+                       : ::pwrite(file.outFd, bytes.data() + done, count - done,
                                   static_cast<off_t>(start + done));
     });
     using Outcome = Called::Outcome;
