@@ -25,10 +25,7 @@ void FailureWindow::open(screen::Screens& screens) {
   if (switchedMode_) pc.setVideoMode(platform::kMode80Colour);
 
   platform::VideoMemory& video = pc.video();
-  std::size_t i = 0;
-  for (int r = top_; r <= bottom_ + 1; ++r)
-    for (int c = left_; c <= right_ + 1; ++c)
-      saved_[i++] = platform::VideoMemory::contains(r, c) ? video.at(r, c) : platform::Cell{};
+  screen::saveCells(video, savedArea(), saved_);
 
   screen::drawFrame(video, top_, left_, bottom_, right_, screens.mapAttribute(kWindowAttribute));
   const std::uint8_t shadow = screens.monochrome() ? kMonochromeShadow : kShadowAttribute;
@@ -44,10 +41,7 @@ void FailureWindow::close() {
   if (!isOpen()) return;
   platform::Pc& pc = screens_->pc();
   platform::VideoMemory& video = pc.video();
-  std::size_t i = 0;
-  for (int r = top_; r <= bottom_ + 1; ++r)
-    for (int c = left_; c <= right_ + 1; ++c, ++i)
-      if (platform::VideoMemory::contains(r, c)) video.at(r, c) = saved_[i];
+  screen::restoreCells(video, savedArea(), saved_);
   if (switchedMode_) pc.setVideoMode(savedMode_);
   screens_ = nullptr;
   pc.refresh();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/video_memory.hpp"
+#include "screen/saved_cells.hpp"
 #include "screen/screens.hpp"
 
 namespace failures {
@@ -55,6 +56,8 @@ class FailureWindow {
  private:
   // The largest window (the halt window, 12 rows by 63 columns) with its shadow.
   static constexpr int kMaxSavedCells = 13 * 64;
+  // The window and its shadow, one row below and one column to the right.
+  screen::CellRectangle savedArea() const { return {top_, left_, bottom_ + 1, right_ + 1}; }
 
   int top_;
   int left_;

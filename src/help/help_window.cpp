@@ -12,6 +12,7 @@
 #include "help/topic_name.hpp"
 #include "platform/video_memory.hpp"
 #include "screen/keys.hpp"
+#include "screen/saved_cells.hpp"
 
 namespace help {
 
@@ -32,26 +33,15 @@ struct ShownLink {
 
 // A rectangle of display cells kept to be put back.
 struct SavedCells {
-  int top = 1;
-  int left = 1;
-  int bottom = 0;
-  int right = 0;
+  screen::CellRectangle area;
   std::vector<Cell> cells;
 
   void take(const VideoMemory& video, int t, int l, int b, int r) {
-    top = t;
-    left = l;
-    bottom = b;
-    right = r;
-    cells.clear();
-    for (int row = top; row <= bottom; ++row)
-      for (int column = left; column <= right; ++column) cells.push_back(video.at(row, column));
+    area = {t, l, b, r};
+    cells.resize(area.cellCount());
+    screen::saveCells(video, area, cells);
   }
-  void putBack(VideoMemory& video) const {
-    std::size_t i = 0;
-    for (int row = top; row <= bottom; ++row)
-      for (int column = left; column <= right; ++column) video.at(row, column) = cells[i++];
-  }
+  void putBack(VideoMemory& video) const { screen::restoreCells(video, area, cells); }
 };
 
 int placeLeft(int column, int width, int pageWidth) {

@@ -5,11 +5,13 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "platform/ctrl_break.hpp"
 #include "platform/fatal_halt.hpp"
 #include "screen/coded_text.hpp"
 #include "screen/monochrome.hpp"
+#include "screen/saved_cells.hpp"
 
 namespace screen {
 namespace {
@@ -154,19 +156,13 @@ void Screens::open(const ScreenDefinition& definition, int procedure) {
   // display. Any other window saves what it covers, so closing it puts that back.
   const bool fullDisplay = window.height == kRows && window.width == kColumns;
   if (!(fullDisplay && windows_.empty())) {
-    window.saved = dos_.allocate(static_cast<std::size_t>(window.height * window.width) * 2);
+    window.saved = dos_.allocate(window.area().cellCount() * sizeof(Cell));
     if (!window.saved) platform::fatalHalt(platform::kHaltNoMemory);
+    std::uninitialized_default_construct_n(window.savedCells().data(), window.area().cellCount());
   }
 
   platform::VideoMemory& video = pc_.video();
-  if (window.saved) {
-    std::byte* out = window.saved;
-    for (int r = window.top; r <= bottom; ++r)
-      for (int c = window.left; c <= right; ++c) {
-        *out++ = static_cast<std::byte>(video.at(r, c).ch);
-        *out++ = static_cast<std::byte>(video.at(r, c).attr);
-      }
-  }
+  if (window.saved) saveCells(video, window.area(), window.savedCells());
 
   window.attribute = windowAttribute(definition);
   currentColour_ = window.attribute;
@@ -242,13 +238,7 @@ void Screens::closeTop() {
   platform::VideoMemory& video = pc_.video();
   const bool savedAny = window.saved != nullptr;
   if (savedAny) {
-    const std::byte* in = window.saved;
-    for (int r = window.top; r < window.top + window.height; ++r)
-      for (int c = window.left; c < window.left + window.width; ++c) {
-        const auto ch = static_cast<std::uint8_t>(*in++);
-        const auto attr = static_cast<std::uint8_t>(*in++);
-        video.at(r, c) = Cell{ch, attr};
-      }
+    restoreCells(video, window.area(), window.savedCells());
     dos_.release(window.saved);
   }
   windows_.pop_back();

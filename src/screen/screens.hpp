@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/dos.hpp"
 #include "platform/pc.hpp"
 #include "screen/keys.hpp"
+#include "screen/saved_cells.hpp"
 #include "screen/screen_definition.hpp"
 
 namespace screen {
@@ -101,7 +103,11 @@ class Screens {
     int width = 0;
     std::uint8_t attribute = 0;
     std::string helpTopic;
-    std::byte* saved = nullptr;  // height x width (character, attribute) pairs, or none
+    std::byte* saved = nullptr;  // DOS memory for height x width cells, or none
+    CellRectangle area() const { return {top, left, top + height - 1, left + width - 1}; }
+    std::span<platform::Cell> savedCells() const {
+      return {reinterpret_cast<platform::Cell*>(saved), area().cellCount()};
+    }
     int procedure = 0;
     // Display attribute of every field occurrence, by element index.
     std::vector<std::vector<std::uint8_t>> fieldAttrs;
