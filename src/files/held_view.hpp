@@ -17,7 +17,7 @@ inline constexpr std::size_t kReadAhead = 64 * 1024;
 
 class HeldView {
  public:
-  explicit HeldView(platform::Dos& dos) : dos_(dos), changes_(dos.viewChanges()) {}
+  explicit HeldView(platform::Dos& dos) : dos_(dos) {}
 
   void bind(platform::Handle handle) {
     handle_ = handle;
@@ -30,7 +30,7 @@ class HeldView {
   // The bytes from `position` on that are held already and still stand, without a DOS call;
   // none when DOS would have to be asked.
   std::span<const std::byte> heldFrom(std::uint64_t position) const {
-    if (position >= start_ && position - start_ < bytes_.size() && stamp_ == changes_)
+    if (position >= start_ && position - start_ < bytes_.size() && stamp_ == dos_.viewChanges())
       return bytes_.subspan(static_cast<std::size_t>(position - start_));
     return {};
   }
@@ -43,7 +43,7 @@ class HeldView {
     if (view) {
       bytes_ = *view;
       start_ = position;
-      stamp_ = changes_;
+      stamp_ = dos_.viewChanges();
     } else {
       forget();
     }
@@ -52,7 +52,6 @@ class HeldView {
 
  private:
   platform::Dos& dos_;
-  const std::uint64_t& changes_;  // DOS's count of view changes
   platform::Handle handle_ = -1;
   std::span<const std::byte> bytes_;
   std::uint64_t start_ = 0;

@@ -115,9 +115,8 @@ class Dos {
                                                            std::size_t wanted) = 0;
   // Changes whenever a view that readAt gave may have gone stale or away: the layer read other
   // bytes into its buffers, the viewed file was written, a handle was closed. A reader that
-  // keeps a view may look at it again, without a DOS call, while this stays the same. The
-  // count lives as long as the layer, so a reader may keep it and look without a call.
-  virtual const std::uint64_t& viewChanges() const = 0;
+  // keeps a view may look at it again, without reading it anew, while this stays the same.
+  virtual std::uint64_t viewChanges() const = 0;
   virtual bool close(Handle handle) = 0;
 
   // The normalised full DOS path of a name ("C:\DIR\FILE.EXT" in capitals), without touching

@@ -63,7 +63,7 @@ class FakeDos : public Dos {
   std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint64_t position,
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
-  const std::uint64_t& viewChanges() const override { return host_->viewChanges(); }
+  std::uint64_t viewChanges() const override { return host_->viewChanges(); }
 
   std::optional<std::string> fullPath(std::string_view name) override;
   std::optional<FileIdentity> identity(Handle handle) override;
