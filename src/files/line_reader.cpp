@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "files/byte_scans.hpp"
 #include "files/control_bytes.hpp"
 #include "platform/fatal_halt.hpp"
 #include "platform/pool_block.hpp"
@@ -26,53 +26,6 @@ struct PlainLine {
   std::size_t end;       // where its LF stands
   std::size_t firstTab;  // where its first tab stands; `length` when it has none
 };
-
-// One pass over the bytes up to the first LF: where the LF is, and the first CR, Ctrl-Z and
-// tab before it. Sixteen bytes at a time where the processor has SSE2.
-struct LineScan {
-  std::size_t lf;        // the view's size when no LF is in view
-  std::size_t special;   // first CR or Ctrl-Z before the LF, else at least `lf`
-  std::size_t firstTab;  // first tab before the LF, else at least `lf`
-};
-
-// The first CR or Ctrl-Z and the first tab noted so far, kept in registers while the bytes are
-// looked at.
-struct Noted {
-  std::size_t special;
-  std::size_t firstTab;
-};
-
-// Notes a control byte at `at`; true when it is the LF that ends the line.
-bool noteControl(unsigned char byte, std::size_t at, Noted& noted) {
-  if (byte == kLf) return true;
-  if (byte == kCr || byte == kCtrlZ) noted.special = std::min(noted.special, at);
-  if (byte == kTab) noted.firstTab = std::min(noted.firstTab, at);
-  return false;
-}
-
-LineScan scanLine(const unsigned char* bytes, std::size_t size) {
-  Noted noted{size, size};
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // LF, CR, tab and Ctrl-Z are all below 32: a chunk of text has none of those bytes at all,
-  // and only the control bytes of the other chunks are looked at one by one.
-  const __m128i highestControl = _mm_set1_epi8(31);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    auto controls = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, highestControl), chunk)));
-    while (controls != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(controls));
-      controls &= controls - 1;
-      // What was noted lies before the LF.
-      if (noteControl(bytes[at], at, noted)) return {at, noted.special, noted.firstTab};
-    }
-  }
-#endif
-  for (; i < size; ++i)
-    if (bytes[i] < 32 && noteControl(bytes[i], i, noted)) return {i, noted.special, noted.firstTab};
-  return {size, noted.special, noted.firstTab};
-}
 
 // The usual line: its bytes all in view, ended by LF or CR LF, with no other CR and no Ctrl-Z.
 // Nothing when the line needs the general reading.

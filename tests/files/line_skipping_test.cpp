@@ -1,7 +1,8 @@
-// The two searches of skipLines, sixteen and thirty-two places at a time, must pass over
-// exactly the same lines: compared from every line start of random captures whose near
-// misses of the searched text fall on every place of a 16- and 32-byte step.
-#include "files/line_skipping.hpp"
+// The search for the next place that stops the passing over of lines, sixteen and thirty-two
+// places at a time, must find exactly the place its plain twin finds byte by byte: compared
+// from every line start of random captures whose near misses of the searched text fall on
+// every place of a 16- and 32-byte step.
+#include "files/byte_scans.hpp"
 
 #include <random>
 #include <string>
@@ -14,6 +15,11 @@ namespace files::testing {
 namespace {
 
 constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+// Keys whose searched text has one and two characters, and one whose second text a tab of
+// several columns may come before: the lines of nearMissLines come near them too.
+constexpr ColumnText kOneCharacterKey[] = {{3, "X"}};
+constexpr ColumnText kTwoCharacterKey[] = {{2, "AB"}, {5, "L L"}};
+constexpr ColumnText kTabbedKey[] = {{2, "AB"}, {9, "CD"}};
 
 std::string randomCapture(std::mt19937& random) {
   const std::vector<std::string>& kLines = nearMissLines();
@@ -30,39 +36,28 @@ std::string randomCapture(std::mt19937& random) {
   return bytes;
 }
 
-struct Skipped {
-  bool any;
-  std::uint64_t end;
-  friend bool operator==(const Skipped&, const Skipped&) = default;
-};
-
-Skipped skippedOf(const SkippedLines& lines) {
-  return {lines.any, lines.end};
-}
-
-class SkipLinesTest : public LineFileTest {};
-
-TEST_F(SkipLinesTest, BothSearchesPassOverTheSameLines) {
-  if (!detail::wideSearchAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
-  const Anchor anchor = anchorOf(kKey);
+TEST(SkipLinesTest, BothSearchesPassOverTheSameLines) {
+  std::vector<std::size_t> widths = {16};
+  if (detail::wideSearchAvailable()) widths.push_back(32);
+  const std::span<const ColumnText> keys[] = {kKey, kOneCharacterKey, kTwoCharacterKey, kTabbedKey};
   std::mt19937 random(11);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
+    const Anchor anchor = anchorOf(keys[round % 4]);
     const std::string bytes = randomCapture(random);
-    ASSERT_TRUE(dos.writeFile("CAP.PRN", bytes));
-    const auto handle =
-        dos.open("CAP.PRN", platform::Access::ReadOnly, platform::Sharing::DenyNone);
-    ASSERT_TRUE(handle);
-    HeldView held(dos);
-    held.bind(*handle);
-    ASSERT_TRUE(held.from(0));
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     for (std::size_t start = 0; start < bytes.size();
          start = bytes.find('\n', start) == std::string::npos ? bytes.size()
                                                               : bytes.find('\n', start) + 1) {
-      const Skipped narrow = skippedOf(detail::skipLinesSearching(held, start, anchor, false));
-      const Skipped wide = skippedOf(detail::skipLinesSearching(held, start, anchor, true));
-      ASSERT_EQ(narrow, wide) << "round " << round << ", from " << start;
+      const Stop plain = firstStopPlain(data + start, bytes.size() - start, anchor);
+      for (const std::size_t width : widths) {
+        const Stop fast =
+            detail::firstStopSearching(data + start, bytes.size() - start, anchor, width);
+        ASSERT_EQ(fast.place, plain.place)
+            << "width " << width << ", round " << round << ", from " << start;
+        ASSERT_EQ(fast.lineStart, plain.lineStart)
+            << "width " << width << ", round " << round << ", from " << start;
+      }
     }
-    dos.close(*handle);
   }
 }
 
