@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files::READNEXT(slow.file);
   for (std::size_t steps = 0; !files::ATEND(slow.file); ++steps) {
     FUZZ_CHECK(steps <= size);
-    const bool holdsKey = files::readNextUntil(fast.file, files::LineKey{kKey});
+    const bool holdsKey = fast.file.readNextUntil(files::LineKey{kKey});
     do {
       files::READNEXT(slow.file);
     } while (slowContext.errorCode() == 0 && !files::ATEND(slow.file) &&

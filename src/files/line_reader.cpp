@@ -1,3 +1,6 @@
+// Reading one line into the record of a line file. Every read names its position, so nothing
+// depends on where the file pointer was; the bytes are looked at where DOS holds them, and the
+// work buffer is written only for a line that CR makes overwrite itself.
 #include "files/line_reader.hpp"
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 
 #include "files/byte_scans.hpp"
 #include "files/control_bytes.hpp"
+#include "files/line_file.hpp"
 #include "platform/fatal_halt.hpp"
 #include "platform/pool_block.hpp"
 
@@ -161,22 +165,6 @@ LineRead refusedRead() {
   return result;
 }
 
-// Fills the record with the text of the last line held from `owedFrom` up to `from`, when one
-// is owed (see readLine).
-void payOwedLine(const HeldView& bytes, std::uint64_t owedFrom, std::uint64_t from,
-                 std::span<char> record) {
-  if (owedFrom == kNothingOwed || from <= owedFrom) return;
-  const std::span<const std::byte> held = bytes.heldFrom(owedFrom);
-  const auto length = static_cast<std::size_t>(from - owedFrom);
-  if (held.size() < length) return;  // not so: lines passed over stay held until read
-  const std::string_view lines(reinterpret_cast<const char*>(held.data()), length);
-  std::size_t textEnd = length - 1;  // the LF that ends the owed line
-  const std::size_t lineFeedBefore = lines.substr(0, textEnd).rfind(static_cast<char>(kLf));
-  const std::size_t start = lineFeedBefore == std::string_view::npos ? 0 : lineFeedBefore + 1;
-  if (textEnd > start && lines[textEnd - 1] == static_cast<char>(kCr)) --textEnd;
-  fillRecord(held.subspan(start, textEnd - start), record);
-}
-
 }  // namespace
 
 bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
@@ -184,27 +172,37 @@ bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
   return !view || isEndOfData(*view);
 }
 
-LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record,
-                  std::uint64_t owedFrom) {
-  std::span<const std::byte> view = bytes.heldFrom(from);
+void LineFile::payOwedLine(std::uint64_t owedFrom, std::uint64_t upTo) {
+  if (owedFrom == kNothingOwed || upTo <= owedFrom) return;
+  const std::span<const std::byte> held = held_.heldFrom(owedFrom);
+  const auto length = static_cast<std::size_t>(upTo - owedFrom);
+  if (held.size() < length) return;  // not so: lines passed over stay held until read
+  const std::string_view lines(reinterpret_cast<const char*>(held.data()), length);
+  std::size_t textEnd = length - 1;  // the LF that ends the owed line
+  const std::size_t lineFeedBefore = lines.substr(0, textEnd).rfind(static_cast<char>(kLf));
+  const std::size_t lineStart = lineFeedBefore == std::string_view::npos ? 0 : lineFeedBefore + 1;
+  if (textEnd > lineStart && lines[textEnd - 1] == static_cast<char>(kCr)) --textEnd;
+  fillRecord(held.subspan(lineStart, textEnd - lineStart), record_);
+}
+
+LineRead LineFile::readLine(std::uint64_t from, std::size_t width, std::uint64_t owedFrom) {
+  std::span<const std::byte> view = held_.heldFrom(from);
   if (view.empty()) {
-    payOwedLine(bytes, owedFrom, from, record);
-    const auto fresh = bytes.from(from);
+    payOwedLine(owedFrom, from);
+    const auto fresh = held_.from(from);
     if (!fresh) return refusedRead();
     view = *fresh;
   }
   const auto plain = plainLine(view, width);
   if (!plain) {
-    payOwedLine(bytes, owedFrom, from, record);
-    return readLineByteByByte(bytes, from, view, width, record);
+    payOwedLine(owedFrom, from);
+    return readLineByteByByte(held_, from, view, width, record_);
   }
 
   const std::size_t lineEnd = plain->end;
-  fillRecordFrom(view.first(plain->length), plain->firstTab, view.size(), record);
+  fillRecordFrom(view.first(plain->length), plain->firstTab, view.size(), record_);
   const bool endFollows = lineEnd + 1 < view.size() ? isEndOfData(view.subspan(lineEnd + 1))
-                                                    : endOfDataAt(bytes, from + lineEnd + 1);
-  // Built in the place it is returned to: a copy of a result just stored field by field
-  // would stall on reading those stores back.
+                                                    : endOfDataAt(held_, from + lineEnd + 1);
   return LineRead{true, lineEnd + 1, endFollows, false};
 }
 

@@ -141,7 +141,7 @@ TEST_P(ReadNextUntilWithDos, LeavesWhatReadsOneByOneLeave) {
              !holdsAll(std::string_view(file.record().data(), file.record().size()), kKey) &&
              !platform::breakPending());
   });
-  const Outcome fast = run("FAST.PRN", [](LineFile& file) { readNextUntil(file, LineKey{kKey}); });
+  const Outcome fast = run("FAST.PRN", [](LineFile& file) { file.readNextUntil(LineKey{kKey}); });
   EXPECT_EQ(fast, oneByOne);
 }
 

@@ -104,7 +104,7 @@ class ReadNextUntilEdges : public LineFileTest {
     modelAt = modelLine(bytes, 0, recordLength).next;
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 100000);
-      const bool holdsKey = readNextUntil(fast->file, LineKey{kKey});
+      const bool holdsKey = fast->file.readNextUntil(LineKey{kKey});
       readOneByOne(*slow, bytes, modelAt);
       if (HasFatalFailure()) return;
       ASSERT_EQ(stateOf(*fast), stateOf(*slow)) << "step " << step;
@@ -217,7 +217,7 @@ TEST_F(ReadNextUntilEdges, AFileThatGrowsBetweenReads) {
         grow("FAST.PRN");
         grow("SLOW.PRN");
       }
-      readNextUntil(fast->file, LineKey{kKey});
+      fast->file.readNextUntil(LineKey{kKey});
       do {
         READNEXT(slow->file);
       } while (code() == 0 && !ATEND(slow->file) && !holdsAll(slow->text(), kKey));

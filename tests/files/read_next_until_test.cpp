@@ -73,7 +73,7 @@ TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
 
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 1000);
-      const bool holdsKey = readNextUntil(fast->file, LineKey{key});
+      const bool holdsKey = fast->file.readNextUntil(LineKey{key});
       const FileState fastState = stateOf(*fast);
       do {
         READNEXT(slow->file);
@@ -93,10 +93,10 @@ TEST_F(ReadNextUntil, StopsAfterOneReadWhenABreakIsPending) {
   REWIND(capture->file);
   READNEXT(capture->file);
   platform::raiseBreak();
-  readNextUntil(capture->file, LineKey{kKey});
+  capture->file.readNextUntil(LineKey{kKey});
   EXPECT_TRUE(platform::takeBreak());
   EXPECT_EQ(capture->text(), padded("second", 76));
-  readNextUntil(capture->file, LineKey{kKey});
+  capture->file.readNextUntil(LineKey{kKey});
   EXPECT_EQ(capture->text(), padded("          CLOSE     OPEN", 76));
   EXPECT_TRUE(ATEND(capture->file));
 }
@@ -105,7 +105,7 @@ TEST_F(ReadNextUntil, OnAFileThatIsNotOpenIsOneFailedRead) {
   auto capture = bind("MISSING.PRN", 76);
   REWIND(capture->file);
   capture->setRecord("kept");
-  readNextUntil(capture->file, LineKey{kKey});
+  capture->file.readNextUntil(LineKey{kKey});
   EXPECT_EQ(code(), kRecordNotAvailable);
   EXPECT_EQ(capture->text(), padded("kept", 76));
 }
