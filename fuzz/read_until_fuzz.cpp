@@ -10,10 +10,11 @@
 #include "files/line_file.hpp"
 #include "fuzz_check.hpp"
 #include "platform/testing/fake_dos.hpp"
+#include "support/quote_table.hpp"
 
 namespace {
 
-constexpr files::ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+constexpr auto& kKey = test_support::kHeaderKey;
 
 struct Bound {
   Bound(files::FileContext& context, std::string_view name) : file(context, nameItem, record) {

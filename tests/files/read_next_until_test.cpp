@@ -7,28 +7,21 @@
 
 #include "files/column_text.hpp"
 #include "line_file_fixture.hpp"
-#include "near_miss_lines.hpp"
 #include "platform/ctrl_break.hpp"
+#include "support/near_miss_capture.hpp"
+#include "support/quote_table.hpp"
 
 namespace files::testing {
 namespace {
 
-constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+constexpr auto& kKey = test_support::kHeaderKey;
 
 std::string randomCapture(std::mt19937& random) {
-  const std::vector<std::string>& kLines = nearMissLines();
-  std::string bytes;
-  const int lines = std::uniform_int_distribution<int>(0, 30)(random);
-  for (int i = 0; i < lines; ++i) {
-    bytes += kLines[std::uniform_int_distribution<std::size_t>(0, kLines.size() - 1)(random)];
-    const int end = std::uniform_int_distribution<int>(0, 9)(random);
-    bytes += end < 7 ? "\r\n" : end < 9 ? "\n" : "";
-  }
-  if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
-    bytes +=
-        "\x1a"
-        "after the end\r\n";
-  return bytes;
+  return test_support::nearMissCapture(random, {.fewestLines = 0,
+                                                .mostLines = 30,
+                                                .cutStarts = false,
+                                                .rareEnd = "",
+                                                .sometimesPastTheEnd = true});
 }
 
 struct FileState {
@@ -50,9 +43,9 @@ class ReadNextUntil : public LineFileTest {
 
 // Keys whose searched text has one, two and five characters, the last the quote table's, and
 // one whose second text a tab of several columns may come before.
-constexpr ColumnText kOneCharacterKey[] = {{3, "X"}};
-constexpr ColumnText kTwoCharacterKey[] = {{2, "AB"}, {5, "L L"}};
-constexpr ColumnText kTabbedKey[] = {{2, "AB"}, {9, "CD"}};
+using test_support::kOneCharacterKey;
+using test_support::kTabbedKey;
+using test_support::kTwoCharacterKey;
 
 TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
   std::mt19937 random(7);
