@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 
-#include "files/column_text.hpp"
 #include "files/error_code.hpp"
 #include "files/file_context.hpp"
 #include "files/held_view.hpp"

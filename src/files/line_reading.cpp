@@ -1,5 +1,4 @@
 // REWIND, READNEXT, ATEND and the skipping read.
-#include "files/control_bytes.hpp"
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
 #include "files/line_skipping.hpp"
