@@ -52,8 +52,8 @@ constexpr auto kColumnNumbers = [] {
 }();
 
 // Sixteen record bytes from column `at` (0-based): those of the line below `lengths` (the
-// line's length in every byte) copied, the rest blanks. No branch on the line's length,
-// which changes from line to line.
+// line's length in every byte) copied, the rest blanks, all sixteen decided by one comparison
+// (the record filled by blending: bench/README.md, second round).
 void blendLane(const std::byte* source, std::size_t at, __m128i lengths, char* out) {
   const __m128i columns =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kColumnNumbers.data() + at));
@@ -105,7 +105,8 @@ LineRead refusedRead() {
 
 // The general reading, byte by byte into the work buffer, which is allocated for this read:
 // CR overwrites from column 1, the line may run over several reads, bytes beyond the buffer
-// are dropped but consumed. Kept out of line, so that the usual line pays nothing for it.
+// are dropped but consumed. Only rare lines come here, so it is kept apart from the usual
+// line's code.
 [[gnu::noinline]] LineRead readLineByteByByte(HeldView& bytes, std::uint64_t from,
                                               std::span<const std::byte> firstView,
                                               std::size_t width, std::span<char> record) {
