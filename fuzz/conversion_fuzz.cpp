@@ -10,11 +10,11 @@
 #include "files/file_context.hpp"
 #include "fuzz_check.hpp"
 #include "help/help_file.hpp"
-#include "line_model.hpp"
 #include "platform/testing/fake_dos.hpp"
 #include "platform/testing/fake_pc.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
+#include "support/line_model.hpp"
 
 namespace {
 
@@ -44,7 +44,7 @@ bool isHeader(std::string_view record) {
 // the first line is never a header; a header's next line is its row and is not tested; a
 // header on the last line is its own row.
 std::vector<std::string> expectedTickers(std::string_view capture) {
-  const auto records = fuzz::modelRecords(capture, 76);
+  const auto records = test_support::modelRecords(capture, 76);
   std::vector<std::string> tickers;
   for (std::size_t i = 1; i < records.size(); ++i) {
     if (!isHeader(records[i])) continue;

@@ -8,8 +8,8 @@
 
 #include "files/line_file.hpp"
 #include "fuzz_check.hpp"
-#include "line_model.hpp"
 #include "platform/testing/fake_dos.hpp"
+#include "support/line_model.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ void readAll(platform::testing::FakeDos& dos, std::string_view bytes) {
   std::array<char, Length> record{};
   files::LineFile file(context, name, record);
 
-  const auto expected = fuzz::modelRecords(bytes, Length);
+  const auto expected = test_support::modelRecords(bytes, Length);
   files::REWIND(file);
   FUZZ_CHECK(file.isOpen());
   std::size_t reads = 0;

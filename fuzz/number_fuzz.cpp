@@ -9,6 +9,7 @@
 #include "convert/price.hpp"
 #include "convert/text_to_number.hpp"
 #include "fuzz_check.hpp"
+#include "support/price_line.hpp"
 
 namespace {
 
@@ -64,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string ticker(text.substr(0, 6));
   while (!ticker.empty() && ticker.back() == ' ') ticker.pop_back();
-  FUZZ_CHECK(convert::priceLine(text.substr(0, 6), price) == "\"" + ticker + "\"," + shown);
+  FUZZ_CHECK(test_support::priceLine(text.substr(0, 6), price) == "\"" + ticker + "\"," + shown);
   return 0;
 }

@@ -10,10 +10,11 @@
 #include "files/line_file.hpp"
 #include "fuzz_check.hpp"
 #include "platform/testing/fake_dos.hpp"
+#include "support/quote_table.hpp"
 
 namespace {
 
-constexpr files::ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+constexpr auto& kKey = test_support::kHeaderKey;
 
 struct Bound {
   Bound(files::FileContext& context, std::string_view name) : file(context, nameItem, record) {
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files::READNEXT(slow.file);
   for (std::size_t steps = 0; !files::ATEND(slow.file); ++steps) {
     FUZZ_CHECK(steps <= size);
-    const bool holdsKey = files::readNextUntil(fast.file, files::LineKey{kKey});
+    const bool holdsKey = fast.file.readNextUntil(files::LineKey{kKey});
     do {
       files::READNEXT(slow.file);
     } while (slowContext.errorCode() == 0 && !files::ATEND(slow.file) &&

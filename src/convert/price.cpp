@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "convert/text.hpp"
 
 namespace convert {
 
@@ -182,14 +181,6 @@ std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& 
 std::string priceText(const Price& price) {
   std::array<char, kLongestPriceText> text{};
   return std::string(text.data(), writePriceText(text, price));
-}
-
-std::string priceLine(std::string_view tickerColumns, const Price& price) {
-  std::string line = "\"";
-  line += trimRight(tickerColumns);
-  line += "\",";
-  line += priceText(price);
-  return line;
 }
 
 void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price) {

@@ -74,13 +74,10 @@ inline constexpr std::size_t kLongestTicker = 6;
 // that length are left unspecified.
 std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& price);
 
-// A double quote, the ticker columns without trailing blanks, a double quote, "," and the
-// price text.
-std::string priceLine(std::string_view tickerColumns, const Price& price);
-
-// Stores priceLine(tickerColumns, price) into the record of a price file, as storing it into
-// a text does (cut to the record, blank-padded), without building a std::string. The ticker
-// columns are at most kLongestTicker.
+// Stores the price line into the record of a price file, as storing it into a text does (cut
+// to the record, blank-padded), without building a std::string: a double quote, the ticker
+// columns without trailing blanks, a double quote, "," and the price text. The ticker columns
+// are at most kLongestTicker.
 void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price);
 
 }  // namespace convert

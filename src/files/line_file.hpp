@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 
-#include "files/column_text.hpp"
 #include "files/error_code.hpp"
 #include "files/file_context.hpp"
 #include "files/held_view.hpp"
@@ -15,6 +14,8 @@
 #include "platform/dos.hpp"
 
 namespace files {
+
+struct LineRead;
 
 class LineFile {
  public:
@@ -32,18 +33,38 @@ class LineFile {
   std::uint64_t lastLength() const { return lastLength_; }
   std::span<char> record() const { return record_; }
 
+  // READNEXT, again and again while it finds a line, another line follows, the record does not
+  // hold the key and no Ctrl-Break is pending: afterwards the file, its record and the error
+  // code are as those reads one by one would leave them. Lines that plainly cannot hold the
+  // key are passed over where DOS holds them, without filling the record that the next read
+  // replaces. Whether the record holds the key at the end.
+  bool readNextUntil(const LineKey& key);
+
  private:
   friend class FileContext;
   friend void REWIND(LineFile& file);
   friend void READNEXT(LineFile& file);
-  friend bool readNextUntil(LineFile& file, const LineKey& key);
   friend bool ATEND(const LineFile& file);
   friend void EMPTYFILE(LineFile& file);
   friend void CREATEFILE(LineFile& file);
   friend void APPENDLINE(LineFile& file);
 
-  // READNEXT; `owedFrom` as readLine takes it.
+  // Nothing owed to the record (see readNext).
+  static constexpr std::uint64_t kNothingOwed = UINT64_MAX;
+  // READNEXT. `owedFrom`, unless kNothingOwed: the lines held from there up to the read's start
+  // were passed over unread by readNextUntil, and the record still owes the text of the last
+  // of them (see readLine).
   void readNext(std::uint64_t owedFrom);
+  // Reads the line that starts at byte `from` and, when there is one, fills the record with it.
+  // When DOS refuses a read, nothing read counts and the record is left alone: a row cut short
+  // by a failing device would otherwise give a plausible wrong price. A line that CR makes
+  // overwrite itself is built in a work buffer of `width` bytes, allocated from DOS memory for
+  // the read (no memory for it: a fatal halt); any other line goes from the bytes DOS holds
+  // straight into the record. A line owed to the record (`owedFrom`) is paid before anything
+  // that might leave the record alone; a line read from held bytes replaces it anyway.
+  LineRead readLine(std::uint64_t from, std::size_t width, std::uint64_t owedFrom);
+  // Fills the record with the text of the last line held from `owedFrom` up to `upTo`.
+  void payOwedLine(std::uint64_t owedFrom, std::uint64_t upTo);
   // Every read needs the memory for its work buffer, even when the line goes straight into the
   // record and the buffer is never taken: no block that large is a fatal halt. Gives the size.
   std::size_t haltWithoutWorkBuffer() {
@@ -88,13 +109,6 @@ class LineFile {
 void REWIND(LineFile& file);
 // Reads the next line into the record (33 when not open or positioned, 34 when no line).
 void READNEXT(LineFile& file);
-// READNEXT, again and again while it finds a line, another line follows, the record does not
-// hold the key and no Ctrl-Break is pending: afterwards the file, its record and the error code are
-// as those reads one by one would leave them. Lines that plainly cannot hold the key are passed
-// over where DOS holds them, without filling the record that the next read replaces.
-// Whether the record holds the key at the end.
-bool readNextUntil(LineFile& file, const LineKey& key);
-
 // True when no line is left or the file is not open; leaves the error code alone.
 bool ATEND(const LineFile& file);
 // Opens the file if it is closed and cuts it to zero length.

@@ -1,8 +1,10 @@
+// Reading one line into the record of a line file. Every read names its position, so nothing
+// depends on where the file pointer was; the bytes are looked at where DOS holds them, and the
+// work buffer is written only for a line that CR makes overwrite itself.
 #include "files/line_reader.hpp"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -10,7 +12,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "files/byte_scans.hpp"
 #include "files/control_bytes.hpp"
+#include "files/line_file.hpp"
 #include "platform/fatal_halt.hpp"
 #include "platform/pool_block.hpp"
 
@@ -26,53 +30,6 @@ struct PlainLine {
   std::size_t end;       // where its LF stands
   std::size_t firstTab;  // where its first tab stands; `length` when it has none
 };
-
-// One pass over the bytes up to the first LF: where the LF is, and the first CR, Ctrl-Z and
-// tab before it. Sixteen bytes at a time where the processor has SSE2.
-struct LineScan {
-  std::size_t lf;        // the view's size when no LF is in view
-  std::size_t special;   // first CR or Ctrl-Z before the LF, else at least `lf`
-  std::size_t firstTab;  // first tab before the LF, else at least `lf`
-};
-
-// The first CR or Ctrl-Z and the first tab noted so far, kept in registers while the bytes are
-// looked at.
-struct Noted {
-  std::size_t special;
-  std::size_t firstTab;
-};
-
-// Notes a control byte at `at`; true when it is the LF that ends the line.
-bool noteControl(unsigned char byte, std::size_t at, Noted& noted) {
-  if (byte == kLf) return true;
-  if (byte == kCr || byte == kCtrlZ) noted.special = std::min(noted.special, at);
-  if (byte == kTab) noted.firstTab = std::min(noted.firstTab, at);
-  return false;
-}
-
-LineScan scanLine(const unsigned char* bytes, std::size_t size) {
-  Noted noted{size, size};
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // LF, CR, tab and Ctrl-Z are all below 32: a chunk of text has none of those bytes at all,
-  // and only the control bytes of the other chunks are looked at one by one.
-  const __m128i highestControl = _mm_set1_epi8(31);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    auto controls = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, highestControl), chunk)));
-    while (controls != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(controls));
-      controls &= controls - 1;
-      // What was noted lies before the LF.
-      if (noteControl(bytes[at], at, noted)) return {at, noted.special, noted.firstTab};
-    }
-  }
-#endif
-  for (; i < size; ++i)
-    if (bytes[i] < 32 && noteControl(bytes[i], i, noted)) return {i, noted.special, noted.firstTab};
-  return {size, noted.special, noted.firstTab};
-}
 
 // The usual line: its bytes all in view, ended by LF or CR LF, with no other CR and no Ctrl-Z.
 // Nothing when the line needs the general reading.
@@ -95,8 +52,8 @@ constexpr auto kColumnNumbers = [] {
 }();
 
 // Sixteen record bytes from column `at` (0-based): those of the line below `lengths` (the
-// line's length in every byte) copied, the rest blanks. No branch on the line's length,
-// which changes from line to line.
+// line's length in every byte) copied, the rest blanks, all sixteen decided by one comparison
+// (the record filled by blending: bench/README.md, second round).
 void blendLane(const std::byte* source, std::size_t at, __m128i lengths, char* out) {
   const __m128i columns =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kColumnNumbers.data() + at));
@@ -148,7 +105,8 @@ LineRead refusedRead() {
 
 // The general reading, byte by byte into the work buffer, which is allocated for this read:
 // CR overwrites from column 1, the line may run over several reads, bytes beyond the buffer
-// are dropped but consumed. Kept out of line, so that the usual line pays nothing for it.
+// are dropped but consumed. Only rare lines come here, so it is kept apart from the usual
+// line's code.
 [[gnu::noinline]] LineRead readLineByteByByte(HeldView& bytes, std::uint64_t from,
                                               std::span<const std::byte> firstView,
                                               std::size_t width, std::span<char> record) {
@@ -208,22 +166,6 @@ LineRead refusedRead() {
   return result;
 }
 
-// Fills the record with the text of the last line held from `owedFrom` up to `from`, when one
-// is owed (see readLine).
-void payOwedLine(const HeldView& bytes, std::uint64_t owedFrom, std::uint64_t from,
-                 std::span<char> record) {
-  if (owedFrom == kNothingOwed || from <= owedFrom) return;
-  const std::span<const std::byte> held = bytes.heldFrom(owedFrom);
-  const auto length = static_cast<std::size_t>(from - owedFrom);
-  if (held.size() < length) return;  // not so: lines passed over stay held until read
-  const std::string_view lines(reinterpret_cast<const char*>(held.data()), length);
-  std::size_t textEnd = length - 1;  // the LF that ends the owed line
-  const std::size_t lineFeedBefore = lines.substr(0, textEnd).rfind(static_cast<char>(kLf));
-  const std::size_t start = lineFeedBefore == std::string_view::npos ? 0 : lineFeedBefore + 1;
-  if (textEnd > start && lines[textEnd - 1] == static_cast<char>(kCr)) --textEnd;
-  fillRecord(held.subspan(start, textEnd - start), record);
-}
-
 }  // namespace
 
 bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
@@ -231,27 +173,37 @@ bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
   return !view || isEndOfData(*view);
 }
 
-LineRead readLine(HeldView& bytes, std::uint64_t from, std::size_t width, std::span<char> record,
-                  std::uint64_t owedFrom) {
-  std::span<const std::byte> view = bytes.heldFrom(from);
+void LineFile::payOwedLine(std::uint64_t owedFrom, std::uint64_t upTo) {
+  if (owedFrom == kNothingOwed || upTo <= owedFrom) return;
+  const std::span<const std::byte> held = held_.heldFrom(owedFrom);
+  const auto length = static_cast<std::size_t>(upTo - owedFrom);
+  if (held.size() < length) return;  // not so: lines passed over stay held until read
+  const std::string_view lines(reinterpret_cast<const char*>(held.data()), length);
+  std::size_t textEnd = length - 1;  // the LF that ends the owed line
+  const std::size_t lineFeedBefore = lines.substr(0, textEnd).rfind(static_cast<char>(kLf));
+  const std::size_t lineStart = lineFeedBefore == std::string_view::npos ? 0 : lineFeedBefore + 1;
+  if (textEnd > lineStart && lines[textEnd - 1] == static_cast<char>(kCr)) --textEnd;
+  fillRecord(held.subspan(lineStart, textEnd - lineStart), record_);
+}
+
+LineRead LineFile::readLine(std::uint64_t from, std::size_t width, std::uint64_t owedFrom) {
+  std::span<const std::byte> view = held_.heldFrom(from);
   if (view.empty()) {
-    payOwedLine(bytes, owedFrom, from, record);
-    const auto fresh = bytes.from(from);
+    payOwedLine(owedFrom, from);
+    const auto fresh = held_.from(from);
     if (!fresh) return refusedRead();
     view = *fresh;
   }
   const auto plain = plainLine(view, width);
   if (!plain) {
-    payOwedLine(bytes, owedFrom, from, record);
-    return readLineByteByByte(bytes, from, view, width, record);
+    payOwedLine(owedFrom, from);
+    return readLineByteByByte(held_, from, view, width, record_);
   }
 
   const std::size_t lineEnd = plain->end;
-  fillRecordFrom(view.first(plain->length), plain->firstTab, view.size(), record);
+  fillRecordFrom(view.first(plain->length), plain->firstTab, view.size(), record_);
   const bool endFollows = lineEnd + 1 < view.size() ? isEndOfData(view.subspan(lineEnd + 1))
-                                                    : endOfDataAt(bytes, from + lineEnd + 1);
-  // Built in the place it is returned to: a copy of a result just stored field by field
-  // would stall on reading those stores back.
+                                                    : endOfDataAt(held_, from + lineEnd + 1);
   return LineRead{true, lineEnd + 1, endFollows, false};
 }
 

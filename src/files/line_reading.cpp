@@ -1,5 +1,4 @@
-// REWIND, READNEXT and ATEND.
-#include "files/control_bytes.hpp"
+// REWIND, READNEXT, ATEND and the skipping read.
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
 #include "files/line_skipping.hpp"
@@ -23,7 +22,7 @@ void REWIND(LineFile& file) {
 }
 
 void READNEXT(LineFile& file) {
-  file.readNext(kNothingOwed);
+  file.readNext(LineFile::kNothingOwed);
 }
 
 void LineFile::readNext(std::uint64_t owedFrom) {
@@ -36,7 +35,7 @@ void LineFile::readNext(std::uint64_t owedFrom) {
   readSincePositioning_ = true;
 
   const std::size_t width = haltWithoutWorkBuffer();
-  const LineRead line = readLine(held_, start, width, record_, owedFrom);
+  const LineRead line = readLine(start, width, owedFrom);
 
   if (line.found) {
     lastLength_ = line.consumed;
@@ -49,27 +48,27 @@ void LineFile::readNext(std::uint64_t owedFrom) {
   atEnd_ = line.endFollows;
 }
 
-bool readNextUntil(LineFile& file, const LineKey& key) {
+bool LineFile::readNextUntil(const LineKey& key) {
   for (;;) {
     std::uint64_t owedFrom = kNothingOwed;
-    if (file.open_ && file.positioned_ && file.readSincePositioning_) {
+    if (open_ && positioned_ && readSincePositioning_) {
       // Memory does not change while lines are passed over: one test stands for their reads.
-      file.haltWithoutWorkBuffer();
-      const std::uint64_t from = file.readBase_ + file.lastLength_;
-      const SkippedLines skipped = skipLines(file.held_, from, key.anchor);
+      haltWithoutWorkBuffer();
+      const std::uint64_t from = readBase_ + lastLength_;
+      const SkippedLines skipped = skipLines(held_, from, key.anchor);
       if (skipped.any) {
         // As the last of those reads leaves it, but for the record, which the read below
         // replaces; it still owes that line's text for a read that would leave it alone.
-        file.clearError();
-        file.readBase_ = skipped.end;
-        file.lastLength_ = 0;
-        file.atEnd_ = false;
+        clearError();
+        readBase_ = skipped.end;
+        lastLength_ = 0;
+        atEnd_ = false;
         owedFrom = from;
       }
     }
-    file.readNext(owedFrom);
-    const bool holdsKey = key.heldBy({file.record_.data(), file.record_.size()});
-    if (holdsKey || file.context_.errorCode() != 0 || ATEND(file) || platform::breakPending())
+    readNext(owedFrom);
+    const bool holdsKey = key.heldBy({record_.data(), record_.size()});
+    if (holdsKey || context_.errorCode() != 0 || ATEND(*this) || platform::breakPending())
       return holdsKey;
   }
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "files/held_view.hpp"
 #include "files/line_key.hpp"
@@ -23,13 +22,5 @@ struct SkippedLines {
 // not Ctrl-Z, so that its read would leave the end flag clear. Nothing is passed over when a
 // Ctrl-Break is pending.
 SkippedLines skipLines(const HeldView& bytes, std::uint64_t from, const Anchor& anchor);
-
-namespace detail {
-// skipLines with its search chosen: sixteen places at a time, or thirty-two (`wide`) on a
-// processor with AVX2, which skipLines takes where it can. Both give the same; tests compare.
-SkippedLines skipLinesSearching(const HeldView& bytes, std::uint64_t from, const Anchor& anchor,
-                                bool wide);
-bool wideSearchAvailable();
-}  // namespace detail
 
 }  // namespace files

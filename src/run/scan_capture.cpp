@@ -21,7 +21,7 @@ bool isHeader(std::string_view line) {
 // header changes nothing but the record, which the next read replaces: such lines are read
 // in one go, up to the next one that may be a header.
 bool readNextLine(ProgramData& d) {
-  if (!d.screens.showsBoundFields()) return files::readNextUntil(d.CAPTURE, kHeaderKey);
+  if (!d.screens.showsBoundFields()) return d.CAPTURE.readNextUntil(kHeaderKey);
   files::READNEXT(d.CAPTURE);
   return isHeader(d.QUOTELINE.view());
 }

@@ -19,9 +19,12 @@
 #include "platform/testing/fake_dos.hpp"
 #include "platform/testing/fake_pc.hpp"
 #include "screen/screens.hpp"
+#include "support/price_line.hpp"
 
 namespace convert {
 namespace {
+
+using test_support::priceLine;
 
 struct ModelState {
   Price WHOLE;

@@ -11,9 +11,12 @@
 #include "convert/price.hpp"
 #include "convert/text.hpp"
 #include "convert/text_to_number.hpp"
+#include "support/price_line.hpp"
 
 namespace convert {
 namespace {
+
+using test_support::priceLine;
 
 struct StoreCase {
   const char* text;

@@ -1,4 +1,4 @@
-// Reading against a plain model of the line rules: random files of letters, blanks, CR, LF,
+// Reading against the plain model of the line rules: random files of letters, blanks, CR, LF,
 // tabs and Ctrl-Z read line by line must give the records and end flags that the rules give
 // when followed byte by byte. The fast path that scans many bytes at once must not differ from
 // them anywhere in a line, whatever the line's length.
@@ -7,60 +7,10 @@
 #include <vector>
 
 #include "line_file_fixture.hpp"
+#include "support/line_model.hpp"
 
 namespace files::testing {
 namespace {
-
-struct ModelRead {
-  bool found;
-  std::size_t consumed;
-  std::string record;
-};
-
-// One line from `from`, byte by byte: CR back to column 0, LF ends, Ctrl-Z ends unconsumed,
-// bytes past the work buffer dropped; then tabs expanded into the record.
-ModelRead modelRead(const std::string& bytes, std::size_t from, std::size_t recordLength) {
-  const std::size_t width = std::max<std::size_t>(512, recordLength * 3);
-  std::string work(width, ' ');
-  std::size_t column = 0;
-  std::size_t furthest = 0;
-  std::size_t consumed = 0;
-  bool lineFeed = false;
-  for (std::size_t at = from; at < bytes.size(); ++at) {
-    const char byte = bytes[at];
-    if (byte == '\x1a') break;
-    ++consumed;
-    if (byte == '\n') {
-      lineFeed = true;
-      break;
-    }
-    if (byte == '\r') {
-      furthest = std::max(furthest, column);
-      column = 0;
-    } else {
-      if (column < width) work[column] = byte;
-      ++column;
-    }
-  }
-  if (consumed == 0 && !lineFeed) return {false, 0, {}};
-  const std::string line = work.substr(0, std::min(std::max(furthest, column), width));
-  std::string record;
-  for (const char ch : line) {
-    if (record.size() >= recordLength) break;
-    if (ch == '\t') {
-      do record += ' ';
-      while (record.size() % 8 != 0 && record.size() < recordLength);
-    } else {
-      record += ch;
-    }
-  }
-  record.resize(recordLength, ' ');
-  return {true, consumed, record};
-}
-
-bool modelEndAt(const std::string& bytes, std::size_t at) {
-  return at >= bytes.size() || bytes[at] == '\x1a';
-}
 
 std::string randomFile(std::mt19937& random) {
   static constexpr char kAlphabet[] = {'a', 'b', ' ', '7', '\r', '\n', '\t', '\x1a', '\0'};
@@ -96,18 +46,18 @@ TEST_F(LineReadingModel, RandomFilesReadAsTheRulesSay) {
     ASSERT_TRUE(dos.writeFile("CAP.PRN", bytes));
     auto capture = bind("CAP.PRN", recordLength);
     REWIND(capture->file);
-    ASSERT_EQ(ATEND(capture->file), modelEndAt(bytes, 0));
+    ASSERT_EQ(ATEND(capture->file), test_support::modelAtEnd(bytes, 0));
 
     std::string expected(recordLength, ' ');
     std::size_t at = 0;
     for (int line = 0; !ATEND(capture->file); ++line) {
       ASSERT_LT(line, 10000);
-      const ModelRead read = modelRead(bytes, at, recordLength);
+      const auto read = test_support::modelRead(bytes, at, recordLength);
       READNEXT(capture->file);
-      ASSERT_TRUE(read.found);
-      at += read.consumed;
-      ASSERT_EQ(capture->text(), read.record) << "line " << line;
-      ASSERT_EQ(ATEND(capture->file), modelEndAt(bytes, at)) << "line " << line;
+      ASSERT_TRUE(read);
+      at = read->next;
+      ASSERT_EQ(capture->text(), read->record) << "line " << line;
+      ASSERT_EQ(ATEND(capture->file), test_support::modelAtEnd(bytes, at)) << "line " << line;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "files/column_text.hpp"
 #include "line_file_fixture.hpp"
 #include "platform/ctrl_break.hpp"
+#include "support/quote_table.hpp"
 
 namespace files::testing {
 namespace {
@@ -18,8 +19,8 @@ using platform::CriticalAction;
 using platform::CriticalError;
 using platform::testing::CallKind;
 
-constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
-const std::string kHeader = "          CLOSE     OPEN      HIGH      LOW       LAST";
+constexpr auto& kKey = test_support::kHeaderKey;
+const std::string& kHeader = test_support::kHeaderLine;
 
 // A capture whose held bytes end in the middle of a line: the lines before it can be passed
 // over, the last one needs DOS again.
@@ -141,7 +142,7 @@ TEST_P(ReadNextUntilWithDos, LeavesWhatReadsOneByOneLeave) {
              !holdsAll(std::string_view(file.record().data(), file.record().size()), kKey) &&
              !platform::breakPending());
   });
-  const Outcome fast = run("FAST.PRN", [](LineFile& file) { readNextUntil(file, LineKey{kKey}); });
+  const Outcome fast = run("FAST.PRN", [](LineFile& file) { file.readNextUntil(LineKey{kKey}); });
   EXPECT_EQ(fast, oneByOne);
 }
 

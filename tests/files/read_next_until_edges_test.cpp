@@ -12,55 +12,15 @@
 #include "files/column_text.hpp"
 #include "line_file_fixture.hpp"
 #include "platform/testing/fake_dos.hpp"
+#include "support/line_model.hpp"
+#include "support/quote_table.hpp"
 
 namespace files::testing {
 namespace {
 
-constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+constexpr auto& kKey = test_support::kHeaderKey;
 constexpr std::size_t kBlock = 64 * 1024;
-const std::string kHeader = "          CLOSE     OPEN      HIGH      LOW       LAST";
-
-// The record of the line from `at`, by the rules: CR back to column 0, LF ends the line,
-// Ctrl-Z ends it unconsumed, bytes past the work buffer dropped, tabs to stops of 8.
-struct ModelLine {
-  bool found = false;
-  std::size_t next = 0;
-  std::string record;
-};
-
-ModelLine modelLine(const std::string& bytes, std::size_t at, std::size_t recordLength) {
-  const std::size_t width = std::max<std::size_t>(512, recordLength * 3);
-  std::string work(width, ' ');
-  std::size_t column = 0, furthest = 0, i = at;
-  bool lineFeed = false;
-  for (; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    if (bytes[i] == '\n') {
-      lineFeed = true;
-      ++i;
-      break;
-    }
-    if (bytes[i] == '\r') {
-      furthest = std::max(furthest, column);
-      column = 0;
-    } else {
-      if (column < width) work[column] = bytes[i];
-      ++column;
-    }
-  }
-  if (i == at && !lineFeed) return {};
-  std::string record;
-  for (const char ch : work.substr(0, std::min(std::max(furthest, column), width))) {
-    if (record.size() >= recordLength) break;
-    if (ch != '\t') {
-      record += ch;
-      continue;
-    }
-    do record += ' ';
-    while (record.size() % 8 != 0 && record.size() < recordLength);
-  }
-  record.resize(recordLength, ' ');
-  return {true, i, record};
-}
+const std::string& kHeader = test_support::kHeaderLine;
 
 struct State {
   std::string record;
@@ -81,12 +41,12 @@ class ReadNextUntilEdges : public LineFileTest {
   // The reads one by one up to the key, each checked against the rules.
   void readOneByOne(BoundFile& slow, const std::string& bytes, std::size_t& modelAt) {
     do {
-      const ModelLine line = modelLine(bytes, modelAt, slow.record.size());
+      const auto line = test_support::modelRead(bytes, modelAt, slow.record.size());
       READNEXT(slow.file);
-      if (!line.found) break;
-      ASSERT_EQ(slow.text(), line.record) << "the line at byte " << modelAt;
-      modelAt = line.next;
-      ASSERT_EQ(ATEND(slow.file), modelAt >= bytes.size() || bytes[modelAt] == '\x1a');
+      if (!line) break;
+      ASSERT_EQ(slow.text(), line->record) << "the line at byte " << modelAt;
+      modelAt = line->next;
+      ASSERT_EQ(ATEND(slow.file), test_support::modelAtEnd(bytes, modelAt));
     } while (code() == 0 && !ATEND(slow.file) && !holdsAll(slow.text(), kKey));
   }
 
@@ -101,10 +61,10 @@ class ReadNextUntilEdges : public LineFileTest {
     std::size_t modelAt = 0;
     READNEXT(fast->file);
     READNEXT(slow->file);
-    modelAt = modelLine(bytes, 0, recordLength).next;
+    if (const auto first = test_support::modelRead(bytes, 0, recordLength)) modelAt = first->next;
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 100000);
-      const bool holdsKey = readNextUntil(fast->file, LineKey{kKey});
+      const bool holdsKey = fast->file.readNextUntil(LineKey{kKey});
       readOneByOne(*slow, bytes, modelAt);
       if (HasFatalFailure()) return;
       ASSERT_EQ(stateOf(*fast), stateOf(*slow)) << "step " << step;
@@ -217,7 +177,7 @@ TEST_F(ReadNextUntilEdges, AFileThatGrowsBetweenReads) {
         grow("FAST.PRN");
         grow("SLOW.PRN");
       }
-      readNextUntil(fast->file, LineKey{kKey});
+      fast->file.readNextUntil(LineKey{kKey});
       do {
         READNEXT(slow->file);
       } while (code() == 0 && !ATEND(slow->file) && !holdsAll(slow->text(), kKey));

@@ -7,28 +7,21 @@
 
 #include "files/column_text.hpp"
 #include "line_file_fixture.hpp"
-#include "near_miss_lines.hpp"
 #include "platform/ctrl_break.hpp"
+#include "support/near_miss_capture.hpp"
+#include "support/quote_table.hpp"
 
 namespace files::testing {
 namespace {
 
-constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}};
+constexpr auto& kKey = test_support::kHeaderKey;
 
 std::string randomCapture(std::mt19937& random) {
-  const std::vector<std::string>& kLines = nearMissLines();
-  std::string bytes;
-  const int lines = std::uniform_int_distribution<int>(0, 30)(random);
-  for (int i = 0; i < lines; ++i) {
-    bytes += kLines[std::uniform_int_distribution<std::size_t>(0, kLines.size() - 1)(random)];
-    const int end = std::uniform_int_distribution<int>(0, 9)(random);
-    bytes += end < 7 ? "\r\n" : end < 9 ? "\n" : "";
-  }
-  if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
-    bytes +=
-        "\x1a"
-        "after the end\r\n";
-  return bytes;
+  return test_support::nearMissCapture(random, {.fewestLines = 0,
+                                                .mostLines = 30,
+                                                .cutStarts = false,
+                                                .rareEnd = "",
+                                                .sometimesPastTheEnd = true});
 }
 
 struct FileState {
@@ -50,9 +43,9 @@ class ReadNextUntil : public LineFileTest {
 
 // Keys whose searched text has one, two and five characters, the last the quote table's, and
 // one whose second text a tab of several columns may come before.
-constexpr ColumnText kOneCharacterKey[] = {{3, "X"}};
-constexpr ColumnText kTwoCharacterKey[] = {{2, "AB"}, {5, "L L"}};
-constexpr ColumnText kTabbedKey[] = {{2, "AB"}, {9, "CD"}};
+using test_support::kOneCharacterKey;
+using test_support::kTabbedKey;
+using test_support::kTwoCharacterKey;
 
 TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
   std::mt19937 random(7);
@@ -73,7 +66,7 @@ TEST_F(ReadNextUntil, LeavesWhatReadsOneByOneLeave) {
 
     for (int step = 0; !ATEND(slow->file); ++step) {
       ASSERT_LT(step, 1000);
-      const bool holdsKey = readNextUntil(fast->file, LineKey{key});
+      const bool holdsKey = fast->file.readNextUntil(LineKey{key});
       const FileState fastState = stateOf(*fast);
       do {
         READNEXT(slow->file);
@@ -93,10 +86,10 @@ TEST_F(ReadNextUntil, StopsAfterOneReadWhenABreakIsPending) {
   REWIND(capture->file);
   READNEXT(capture->file);
   platform::raiseBreak();
-  readNextUntil(capture->file, LineKey{kKey});
+  capture->file.readNextUntil(LineKey{kKey});
   EXPECT_TRUE(platform::takeBreak());
   EXPECT_EQ(capture->text(), padded("second", 76));
-  readNextUntil(capture->file, LineKey{kKey});
+  capture->file.readNextUntil(LineKey{kKey});
   EXPECT_EQ(capture->text(), padded("          CLOSE     OPEN", 76));
   EXPECT_TRUE(ATEND(capture->file));
 }
@@ -105,7 +98,7 @@ TEST_F(ReadNextUntil, OnAFileThatIsNotOpenIsOneFailedRead) {
   auto capture = bind("MISSING.PRN", 76);
   REWIND(capture->file);
   capture->setRecord("kept");
-  readNextUntil(capture->file, LineKey{kKey});
+  capture->file.readNextUntil(LineKey{kKey});
   EXPECT_EQ(code(), kRecordNotAvailable);
   EXPECT_EQ(capture->text(), padded("kept", 76));
 }

@@ -10,6 +10,7 @@
 #include "platform/testing/fake_pc.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
+#include "support/quote_table.hpp"
 
 namespace run::testing {
 
@@ -32,6 +33,6 @@ struct RunFixture {
 };
 
 // A header line: CLOSE in columns 11 to 15, OPEN in 21 to 24.
-inline const std::string kHeader = "          CLOSE     OPEN      HIGH      LOW       LAST";
+inline const std::string& kHeader = test_support::kHeaderLine;
 
 }  // namespace run::testing

@@ -18,6 +18,7 @@
 #include "platform/testing/fake_pc.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
+#include "support/quote_table.hpp"
 
 namespace run::testing {
 
@@ -101,7 +102,7 @@ inline std::string capture(std::initializer_list<std::string> lines) {
   return out;
 }
 
-inline const std::string kSweepHeader = "          CLOSE     OPEN      HIGH      LOW       LAST";
+inline const std::string& kSweepHeader = test_support::kHeaderLine;
 
 // A capture of a few quote tables in both price forms.
 inline const std::string kQuotes = capture({

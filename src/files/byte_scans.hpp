@@ -1,0 +1,51 @@
+// The byte scans of line reading: where a line ends and which control bytes it holds, where a
+// line starts, and the search of held bytes for the next place where a key might stand. Each
+// fast scan has a plain twin beside it that goes byte by byte and gives the same answer; the
+// tests check the fast scans against their twins.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "files/line_key.hpp"
+
+namespace files {
+
+// What a line holds up to its first LF.
+struct LineScan {
+  std::size_t lf;        // where the LF stands; the size of the bytes when there is none
+  std::size_t special;   // the first CR or Ctrl-Z before the LF, else at least `lf`
+  std::size_t firstTab;  // the first tab before the LF, else at least `lf`
+};
+
+LineScan scanLine(const unsigned char* bytes, std::size_t size);
+LineScan scanLinePlain(const unsigned char* bytes, std::size_t size);
+
+// Where the line of the byte at `at` starts: after the last LF before `at`, or at 0.
+std::size_t lineStartOf(const unsigned char* bytes, std::size_t size, std::size_t at);
+std::size_t lineStartOfPlain(const unsigned char* bytes, std::size_t at);
+
+// A place in the bytes that stops the passing over of lines, and for the key's text the start
+// of its line.
+inline constexpr std::size_t kNoPlace = SIZE_MAX;
+struct Stop {
+  std::size_t place;      // kNoPlace: none
+  std::size_t lineStart;  // kNoPlace: not worked out (the stop is a CR or a Ctrl-Z)
+};
+
+// The first place of the bytes, which start at the start of a line, that needs a closer look
+// than passing over: a CR that is not followed by LF, a Ctrl-Z, or the anchor's text at the
+// anchor's column of its line with the anchor's confirming character in place (when that
+// place is among the bytes). {kNoPlace, kNoPlace} when there is none. The anchor has a text.
+Stop firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor);
+Stop firstStopPlain(const unsigned char* bytes, std::size_t size, const Anchor& anchor);
+
+namespace detail {
+// firstStop with its search `width` bytes at a time: 16, or 32 where wideSearchAvailable().
+// firstStop takes the widest this processor has; the tests try each.
+Stop firstStopSearching(const unsigned char* bytes, std::size_t size, const Anchor& anchor,
+                        std::size_t width);
+bool wideSearchAvailable();
+}  // namespace detail
+
+}  // namespace files
