@@ -18,7 +18,6 @@ namespace platform {
 // DOS error numbers; 0 means the call succeeded.
 using DosError = std::uint16_t;
 inline constexpr DosError kNoError = 0;
-inline constexpr DosError kInvalidFunction = 1;
 inline constexpr DosError kFileNotFound = 2;
 inline constexpr DosError kPathNotFound = 3;
 inline constexpr DosError kTooManyOpenFiles = 4;

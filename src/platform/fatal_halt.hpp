@@ -1,6 +1,7 @@
-// The fatal halt: the run cannot get memory that it needs (code 8) or finds its own state
-// inconsistent (codes 1000 and up). Lower layers call fatalHalt(); the failures layer installs
-// the handler that shows the halt window and ends the program.
+// The fatal halt: the run cannot get memory that it needs (code 8), the one halt any layer
+// raises. (The report still names any other code, as its message table does.) Lower layers
+// call fatalHalt(); the failures layer installs the handler that shows the halt window and
+// ends the program.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 namespace platform {
 
 inline constexpr std::uint16_t kHaltNoMemory = 8;
-inline constexpr std::uint16_t kHaltInternal = 1000;
 
 using FatalHaltHandler = std::function<void(std::uint16_t code)>;
 FatalHaltHandler setFatalHaltHandler(FatalHaltHandler handler);  // gives back the previous one
