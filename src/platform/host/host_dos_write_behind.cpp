@@ -191,7 +191,9 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
   }
   result.written = done;
   changed(file.id);
-  const std::uint64_t moved = result.landed - start;  // another program's lines came first
+  // How far the file's real end was from the one this handle knew: later when another program
+  // appended, earlier when it emptied the file. Unsigned, so "earlier" wraps and adds back.
+  const std::uint64_t moved = result.landed - start;
   if (!result.failed && !result.shortWrite && count < bytes.size()) {
     // The start of a line stays for the rest of it.
     bytes.dropFront(count);
@@ -208,8 +210,8 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
     // The file ends wherever the host left it: the next seek from the end asks the host.
     file.size->reset();
   } else if (moved != 0) {
-    // The file has grown by another program's lines: its end and this handle's pointer are
-    // later by as much.
+    // Another program moved the file's end: this handle's idea of it and its pointer move
+    // with it.
     if (file.size->has_value()) **file.size += moved;
     if (file.position >= start) file.position += moved;
   }
@@ -233,11 +235,15 @@ void HostDos::flushDeferred(OpenFile& file, bool askHandler, FlushPart part) {
 
 void HostDos::flushWaitingLines(bool any) {
   const std::int64_t now = coarseMilliseconds();
+  const auto due = [&](const OpenFile* file) {
+    return any || now - file->pendingSince >= kWriteAge.count();
+  };
+  // Every block read asks: most often nothing is due, and nothing more is done.
+  if (std::none_of(buffered_.begin(), buffered_.end(), due)) return;
   // A copy: a flush takes its file off the list, and puts it back with the start of a line.
   const std::vector<OpenFile*> waiting = buffered_;
   for (OpenFile* file : waiting) {
-    if (any || now - file->pendingSince >= kWriteAge.count())
-      flushDeferred(*file, false, FlushPart::WholeLines);
+    if (due(file)) flushDeferred(*file, false, FlushPart::WholeLines);
   }
 }
 
