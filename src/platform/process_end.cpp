@@ -3,18 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-#include <vector>
+
+#include "platform/hook_list.hpp"
 
 namespace platform {
 namespace {
 
-struct Entry {
-  int id;
-  EndHandler handler;
-};
-
-std::vector<Entry>& handlers() {
-  static std::vector<Entry> registered;
+HookList<EndHandler>& handlers() {
+  static HookList<EndHandler> registered;
   return registered;
 }
 
@@ -23,26 +19,22 @@ ExitFunction& exitFunction() {
   return installed;
 }
 
-int nextId = 1;
-
 }  // namespace
 
 int addEndHandler(EndHandler handler) {
-  handlers().push_back({nextId, std::move(handler)});
-  return nextId++;
+  return handlers().add(std::move(handler));
 }
 
 void removeEndHandler(int id) {
-  auto& list = handlers();
-  std::erase_if(list, [id](const Entry& e) { return e.id == id; });
+  handlers().remove(id);
 }
 
 void runEndHandlers() {
-  auto& list = handlers();
+  auto& list = handlers().entries();
   while (!list.empty()) {
-    Entry last = std::move(list.back());
+    auto last = std::move(list.back());
     list.pop_back();
-    last.handler();
+    last.hook();
   }
 }
 

@@ -3,39 +3,34 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hook_list.hpp"
+
 namespace platform {
 namespace {
 
-struct Entry {
-  int id;
-  WaitHook hook;
-};
-
-std::vector<Entry>& hooks() {
-  static std::vector<Entry> registered;
+HookList<WaitHook>& hooks() {
+  static HookList<WaitHook> registered;
   return registered;
 }
 
-int nextId = 1;
 bool running = false;
 
 }  // namespace
 
 int addBeforeWait(WaitHook hook) {
-  hooks().push_back({nextId, std::move(hook)});
-  return nextId++;
+  return hooks().add(std::move(hook));
 }
 
 void removeBeforeWait(int id) {
-  std::erase_if(hooks(), [id](const Entry& e) { return e.id == id; });
+  hooks().remove(id);
 }
 
 void runBeforeWait() {
   if (running) return;
   running = true;
   // A copy: a hook may add or remove hooks.
-  const std::vector<Entry> now = hooks();
-  for (const Entry& e : now) e.hook();
+  const auto now = hooks().entries();
+  for (const auto& e : now) e.hook();
   running = false;
 }
 
