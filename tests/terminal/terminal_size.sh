@@ -90,6 +90,18 @@ tt_wait_text "$END_MESSAGE" || tt_fail "80x25: the end message did not show"
 reference=$(tt_capture)
 reference_colours=()
 for ((y = 1; y <= 25; y++)); do reference_colours[y]=$(row_colours "$y"); done
+# expect_reference WHAT: an 80x25 pane comes to show the reference screen, text and colours
+expect_reference() {
+  for _ in $(seq 40); do
+    [ "$(tt_capture)" = "$reference" ] && break
+    sleep 0.05
+  done
+  expect_centred "$1" 80 25
+  for ((y = 1; y <= 25; y++)); do
+    [ "$(row_colours "$y")" = "${reference_colours[y]}" ] ||
+      tt_fail "$1: the colours of row $y differ: $(row_colours "$y" | cat -v)"
+  done
+}
 end_with_key "80x25"
 
 # 120x40: rows 8 to 32, columns 21 to 100, the same cells; black around them.
@@ -123,15 +135,7 @@ screen=$(tt_capture)
   tt_fail "60x20: more than the notice on the screen"
 [ -s "$TT_DIR/status" ] && tt_fail "60x20: the program ended by itself ($(cat "$TT_DIR/status"))"
 resize 80 25
-for _ in $(seq 40); do
-  [ "$(tt_capture)" = "$reference" ] && break
-  sleep 0.05
-done
-expect_centred "60x20 resized to 80x25" 80 25
-for ((y = 1; y <= 25; y++)); do
-  [ "$(row_colours "$y")" = "${reference_colours[y]}" ] ||
-    tt_fail "60x20 resized to 80x25: the colours of row $y differ"
-done
+expect_reference "60x20 resized to 80x25"
 end_with_key "60x20 resized to 80x25"
 
 # Keys are read while the notice shows: a key ends the final wait.
@@ -175,15 +179,7 @@ for _ in $(seq 40); do
 done
 [ "$(tt_capture)" = "$help_page" ] || tt_fail "storm: the help page is not whole at 80x25"
 tt_send Escape
-for _ in $(seq 40); do
-  [ "$(tt_capture)" = "$reference" ] && break
-  sleep 0.05
-done
-expect_centred "storm: after help" 80 25
-for ((y = 1; y <= 25; y++)); do
-  [ "$(row_colours "$y")" = "${reference_colours[y]}" ] ||
-    tt_fail "storm: after help the colours of row $y differ: $(row_colours "$y" | cat -v)"
-done
+expect_reference "storm: after help"
 end_with_key "storm"
 rm -f "$TT_DIR/DARERA.HLP"
 resize 60 20
