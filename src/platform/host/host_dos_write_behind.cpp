@@ -134,8 +134,6 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
     if (whole == 0 && count < kWriteBuffer) return result;
     if (whole > 0) count = whole;
   }
-  // Taken out first, so that an end of the process from the critical-error handler does not
-  // try these bytes again.
   if (file.pendingAppends) {
     // Another handle's bytes for the same file that come before these go first, so that
     // they keep their order at the file's real end.
@@ -145,6 +143,8 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
         flushDeferred(*other, askHandler, FlushPart::All);
     }
   }
+  // Taken out first, so that an end of the process from the critical-error handler does not
+  // try these bytes again.
   WriteBuffer bytes = std::move(file.pending);
   std::erase(buffered_, &file);
   const std::uint64_t start = file.pendingStart;
