@@ -84,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string_view capture(reinterpret_cast<const char*>(bytes), size);
   platform::testing::FakeDos dos;
   dos.setEnvironment("PATH", std::nullopt);
-  platform::testing::FakePc pc;
-  pc.setInteractive(false);
+  platform::testing::FakePc pc(platform::testing::Terminal::Absent);
   FUZZ_CHECK(dos.writeFile("DJNR.PRN", capture));
   {
     files::FileContext fileContext(dos);

@@ -49,7 +49,7 @@ std::string_view criticalFault(const platform::CriticalError& error) {
 }
 
 platform::CriticalAction CriticalPrompt::answer(const platform::CriticalError& error) {
-  if (!screens_.pc().interactive()) return platform::CriticalAction::Fail;
+  if (!screens_.interactive()) return platform::CriticalAction::Fail;
   const platform::BreakSuspension noBreak;
   bool breakHeld = false;
 

@@ -49,7 +49,7 @@ void FatalHaltReport::halt(std::uint16_t code) {
 
   const std::vector<std::string> report = haltReport(facts);
   platform::Pc& pc = context_.screens.pc();
-  const bool interactive = pc.interactive();
+  const bool interactive = context_.screens.interactive();
   if (interactive) {
     window_.open();
     for (const std::string& line : report) window_.writeLine(line);

@@ -42,7 +42,7 @@ void HaltWindow::lineEnd() {
 
 void HaltWindow::pressAnyKey() {
   window_.put(kHaltPromptRow, kPromptColumn, kPressAnyKey);
-  if (!screens_.pc().interactive()) return;
+  if (!screens_.interactive()) return;
   while (!readWindowKey(screens_.pc())) {
   }
 }

@@ -31,7 +31,7 @@ std::string stopTitle() {
 
 void StopWindow::show() {
   // Without a terminal no one can answer: a break is an interruption, as SIGINT is there.
-  if (!screens_.pc().interactive()) platform::endProcess(kScriptInterrupted);
+  if (!screens_.interactive()) platform::endProcess(kScriptInterrupted);
   window_.open(screens_);
   const std::string title = stopTitle();
   window_.put(kStopTop + 1, centredColumn(kStopLeft, kStopRight - kStopLeft + 1, length(title)),

@@ -50,8 +50,8 @@ class Pc {
   virtual ~Pc() = default;
 
   // False when the program runs without a terminal: video memory exists but nothing shows,
-  // and there is no keyboard. Not virtual: every field shown asks it.
-  bool interactive() const { return interactive_; }
+  // and there is no keyboard. It never changes while the PC exists.
+  virtual bool interactive() const = 0;
 
   virtual Adapter adapter() const = 0;
   virtual std::uint8_t videoMode() const = 0;
@@ -80,10 +80,6 @@ class Pc {
   virtual void sound(unsigned hertz, unsigned ticks) = 0;
   // Gives up time until a key arrives, a break is raised, or up to maxTicks ticks pass.
   virtual void idle(std::uint32_t maxTicks) = 0;
-
- protected:
-  explicit Pc(bool interactive) : interactive_(interactive) {}
-  bool interactive_;
 };
 
 }  // namespace platform

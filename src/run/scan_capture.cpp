@@ -28,7 +28,7 @@ bool readNextLine(ProgramData& d) {
 
 // Without a terminal nobody sees the end message on the screen, so it goes to standard error.
 void reportEndMessageHeadless(ProgramData& d) {
-  if (d.screens.pc().interactive()) return;
+  if (d.screens.interactive()) return;
   std::string line(kEndMessage);
   line += '\n';
   d.files.dos().write(platform::kStdErr, std::as_bytes(std::span(line)));

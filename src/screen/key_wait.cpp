@@ -33,7 +33,7 @@ std::uint32_t Screens::idleTimeout(std::uint32_t idleTicks) const {
 }
 
 int Screens::readKey(bool breakTest) {
-  if (!pc_.interactive()) return kHeadlessKey;
+  if (!interactive_) return kHeadlessKey;
   pc_.present();
   std::uint32_t idleSince = pc_.ticks();
   bool testBreaks = breakTest;

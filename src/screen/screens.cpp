@@ -96,7 +96,11 @@ void writeCells(Cell* cells, std::string_view bytes, std::uint8_t attr) {
 }  // namespace
 
 Screens::Screens(platform::Pc& pc, platform::Dos& dos)
-    : pc_(pc), dos_(dos), helpTopic_(kHelpTopicLength, ' '), startCursor_(pc.cursorShape()) {}
+    : pc_(pc),
+      interactive_(pc.interactive()),
+      dos_(dos),
+      helpTopic_(kHelpTopicLength, ' '),
+      startCursor_(pc.cursorShape()) {}
 
 Screens::~Screens() {
   for (Window& window : windows_) dos_.release(window.saved);

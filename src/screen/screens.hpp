@@ -53,7 +53,7 @@ class Screens {
   // refresh still comes, as it is where the end signals are acted on. Inline: every row
   // converted shows its line.
   void showText(FieldRef field, std::string_view text) {
-    if (!pc_.interactive()) {
+    if (!interactive_) {
       pc_.refresh();
       return;
     }
@@ -92,6 +92,10 @@ class Screens {
 
   platform::Pc& pc() { return pc_; }
   platform::Dos& dos() { return dos_; }
+  // Whether there is a terminal: asked of the PC once, when the screens are made, as it never
+  // changes and every converted row asks it (bench/README.md, "What the speed-only interface
+  // methods pay").
+  bool interactive() const { return interactive_; }
 
  private:
   void showTextInWindow(FieldRef field, std::string_view text);
@@ -124,6 +128,7 @@ class Screens {
   std::uint32_t idleTimeout(std::uint32_t idleTicks) const;
 
   platform::Pc& pc_;
+  const bool interactive_;
   platform::Dos& dos_;
   std::vector<Window> windows_;
   std::string helpTopic_;

@@ -35,6 +35,7 @@ CriticalError deviceError(std::string name, std::uint8_t type) {
 
 class CriticalPromptTest : public FailureTest {
  protected:
+  using FailureTest::FailureTest;
   // A write to a new file that strikes the error; the prompt comes up from inside it.
   std::optional<std::uint32_t> writeStrikes(const CriticalError& error) {
     const auto handle = dos.create("OUT.TXT");
@@ -157,8 +158,8 @@ TEST_F(CriticalPromptTest, CtrlBreakWaitsUntilThePromptIsGone) {
   pc.windowAt(10, 16);
 }
 
-TEST_F(CriticalPromptTest, WithoutATerminalTheCallFails) {
-  pc.setInteractive(false);
+using CriticalPromptWithoutTerminalTest = WithoutTerminal<CriticalPromptTest>;
+TEST_F(CriticalPromptWithoutTerminalTest, TheCallFails) {
   start();
   EXPECT_FALSE(writeStrikes(diskError('A', true, 0)).has_value());
   EXPECT_EQ(dos.lastError(), platform::kAccessDenied);

@@ -26,6 +26,7 @@ using Cells = std::array<platform::Cell, platform::kRows * platform::kColumns>;
 // every key wait: so a test sees each window as the user saw it.
 class RecordingPc : public platform::testing::FakePc {
  public:
+  using FakePc::FakePc;
   struct Shot {
     Cells cells;
     std::uint8_t mode;
@@ -117,7 +118,8 @@ inline std::string differences(const Cells& got, const Cells& want) {
 
 class FailureTest : public ::testing::Test {
  protected:
-  FailureTest() {
+  explicit FailureTest(platform::testing::Terminal terminal = platform::testing::Terminal::Present)
+      : pc(terminal) {
     previousExit_ =
         platform::setExitFunction([](int status) { throw platform::ProcessEnded{status}; });
     platform::takeBreak();
@@ -165,6 +167,14 @@ class FailureTest : public ::testing::Test {
  private:
   platform::ExitFunction previousExit_;
   std::optional<FailureHandlers> handlers_;
+};
+
+// A fixture of these tests made as without a terminal: the screens learn whether there is one
+// when they are made, so it has to be known before the fixture's members are.
+template <class Fixture>
+class WithoutTerminal : public Fixture {
+ protected:
+  WithoutTerminal() : Fixture(platform::testing::Terminal::Absent) {}
 };
 
 }  // namespace failures::testing

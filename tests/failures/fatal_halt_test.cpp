@@ -14,7 +14,9 @@ using platform::testing::CallKind;
 
 class FatalHaltTest : public FailureTest {
  protected:
-  FatalHaltTest() {
+  explicit FatalHaltTest(
+      platform::testing::Terminal terminal = platform::testing::Terminal::Present)
+      : FailureTest(terminal) {
     dos.setVersion({5, 0});
     dos.setNow({2026, 1, 5, 0, 5});
     openNames = {"C:\\WORK\\DJNR.PRN", "C:\\WORK\\D"};
@@ -105,8 +107,8 @@ TEST_F(FatalHaltTest, DumpThatCannotBeWrittenIsIgnored) {
   EXPECT_EQ(closes, 1);
 }
 
-TEST_F(FatalHaltTest, WithoutATerminalTheReportGoesToStandardError) {
-  pc.setInteractive(false);
+using FatalHaltWithoutTerminalTest = WithoutTerminal<FatalHaltTest>;
+TEST_F(FatalHaltWithoutTerminalTest, TheReportGoesToStandardError) {
   start();
   lastDosError(8);
   ::testing::internal::CaptureStderr();
@@ -172,12 +174,11 @@ TEST_F(HaltWindowTest, CloseRestoresTheDisplay) {
 
 // With /E a halt is a run that could not do what it was asked: 2, and one line points to the
 // dump after the report.
-TEST_F(FatalHaltTest, WithScriptStatusesAHaltEndsWith2AndNamesTheDump) {
+TEST_F(FatalHaltWithoutTerminalTest, WithScriptStatusesAHaltEndsWith2AndNamesTheDump) {
   Diagnostics diagnostics(dos);
   diagnostics.setHeadless();
   context.statuses.script = true;
   context.diagnostics = &diagnostics;
-  pc.setInteractive(false);
   start();
   lastDosError(8);
   ::testing::internal::CaptureStderr();

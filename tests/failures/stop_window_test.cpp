@@ -18,6 +18,7 @@ constexpr platform::KeyEvent kCtrlEnterKey{0x0A, 0x1C, platform::kShiftCtrl};
 
 class StopWindowTest : public FailureTest {
  protected:
+  using FailureTest::FailureTest;
   // The run waiting for a key; a Ctrl-Break in the script brings up the window from the key
   // reader's idle loop.
   int keyWait() { return screens.readKey(); }
@@ -107,8 +108,8 @@ TEST_F(StopWindowTest, BreakAtADecisionShowsTheWindowToo) {
 }
 
 // With nobody to answer, a break is an interruption: 130, as SIGINT gives without a terminal.
-TEST_F(StopWindowTest, WithoutATerminalABreakIsAnInterruptionAndDrawsNothing) {
-  pc.setInteractive(false);
+using StopWindowWithoutTerminalTest = WithoutTerminal<StopWindowTest>;
+TEST_F(StopWindowWithoutTerminalTest, ABreakIsAnInterruptionAndDrawsNothing) {
   start();
   platform::raiseBreak();
   EXPECT_EQ(endStatus([] { platform::actOnBreak(); }), 130);

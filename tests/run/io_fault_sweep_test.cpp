@@ -127,8 +127,7 @@ struct Baseline {
 };
 
 Baseline fullRun() {
-  SweepRun r;
-  r.pc.setInteractive(false);
+  SweepRun r(platform::testing::Terminal::Absent);
   EXPECT_TRUE(r.dos.writeFile("DJNR.PRN", kQuotes));
   EXPECT_EQ(runToEnd(r).kind, Outcome::Kind::Normal);
   Baseline b;
@@ -159,8 +158,7 @@ TEST_F(IoFaultSweep, EveryCallMayFail) {
     for (int n = 1; n <= full_.calls[kind] + 1; ++n) {
       for (const platform::DosError error : {2, 5, 6}) {
         SCOPED_TRACE(::testing::Message() << kindName(kind) << " call " << n << " error " << error);
-        SweepRun r;
-        r.pc.setInteractive(false);
+        SweepRun r(platform::testing::Terminal::Absent);
         ASSERT_TRUE(r.dos.writeFile("DJNR.PRN", kQuotes));
         r.dos.failCall(kind, n, error);
         const Outcome outcome = runToEnd(r);
@@ -208,8 +206,7 @@ TEST_F(IoFaultSweep, EveryCallMayRaiseACriticalError) {
       for (int n = 1; n <= full_.calls[kind]; ++n) {
         SCOPED_TRACE(::testing::Message()
                      << kindName(kind) << " call " << n << " action " << static_cast<int>(action));
-        SweepRun r;
-        r.pc.setInteractive(false);
+        SweepRun r(platform::testing::Terminal::Absent);
         ASSERT_TRUE(r.dos.writeFile("DJNR.PRN", kQuotes));
         int prompts = 0;
         r.dos.setCriticalErrorHandler([&](const platform::CriticalError&) {

@@ -22,14 +22,17 @@ struct Scenario {
   bool withHelp;  // F1 at the final wait, Esc out of help, Esc to end the wait
 };
 
+// Without help there is no key to press, so the run is made as without a terminal.
+platform::testing::Terminal terminalFor(const Scenario& s) {
+  return s.withHelp ? platform::testing::Terminal::Present : platform::testing::Terminal::Absent;
+}
+
 void prepare(SweepRun& r, const Scenario& s, const std::string& helpFile) {
   ASSERT_TRUE(r.dos.writeFile("DJNR.PRN", s.capture));
   r.dos.setEnvironment("PATH", std::nullopt);
   if (s.withHelp) {
     ASSERT_TRUE(r.dos.writeFile("DARERA.HLP", helpFile));
     r.pc.key(platform::KeyEvent{0, 0x3B}).key(0x1B, 0x01).key(0x1B, 0x01);
-  } else {
-    r.pc.setInteractive(false);
   }
 }
 
@@ -46,7 +49,7 @@ TEST_P(MemorySweep, EveryAllocationMayFail) {
   int allocations = 0;
   std::string full;
   {
-    SweepRun r;
+    SweepRun r(terminalFor(s));
     prepare(r, s, helpFile);
     ASSERT_EQ(runToEnd(r).kind, Outcome::Kind::Normal);
     allocations = r.dos.allocations();
@@ -62,7 +65,7 @@ TEST_P(MemorySweep, EveryAllocationMayFail) {
   int halts = 0;
   std::string tolerated;  // allocation points whose failure the run gets over
   for (int n = 1; n <= allocations + 1; ++n) {
-    SweepRun r;
+    SweepRun r(terminalFor(s));
     prepare(r, s, helpFile);
     r.dos.failAllocation(n);
     Outcome outcome;

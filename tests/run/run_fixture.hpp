@@ -15,6 +15,9 @@
 namespace run::testing {
 
 struct RunFixture {
+  explicit RunFixture(platform::testing::Terminal terminal = platform::testing::Terminal::Present)
+      : pc(terminal) {}
+
   platform::testing::FakeDos dos;
   platform::testing::FakePc pc;
   files::FileContext files{dos};

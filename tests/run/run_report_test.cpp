@@ -45,8 +45,7 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
        RunOutcome::Failed, "1 price line written to D."},
   };
   for (const ReportCase& c : cases) {
-    RunFixture f;
-    f.pc.setInteractive(false);  // headless: each line when it happens
+    RunFixture f(platform::testing::Terminal::Absent);  // headless: each line when it happens
     f.dos.writeFile("DJNR.PRN", c.capture);
     failures::Diagnostics diagnostics(f.dos);
     diagnostics.setHeadless();
@@ -65,8 +64,8 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
 // In a terminal the lines wait for the end, and the closing line comes only when nothing failed.
 TEST(RunReportTest, ATerminalRunHoldsItsLinesForTheEnd) {
   for (const bool fails : {false, true}) {
-    RunFixture f;
-    f.pc.setInteractive(false);  // no key wait; the lines are held as in a terminal all the same
+    RunFixture f(platform::testing::Terminal::Absent);  // no key wait; the lines are held as in a
+                                                        // terminal all the same
     f.dos.writeFile("DJNR.PRN", kTwoQuotes);
     failures::Diagnostics diagnostics(f.dos);
     diagnostics.warn("X=abc: not taken");

@@ -47,7 +47,8 @@ struct SweepRun {
   ProgramData data{files, screens, help};
 
   // F1 brings up the help window, as in the program.
-  SweepRun() {
+  explicit SweepRun(platform::testing::Terminal terminal = platform::testing::Terminal::Present)
+      : pc(terminal) {
     screens.setHelpHook([this](std::string_view topic, int row, int column, int width) {
       help::showHelp(help, screens, topic, row, column, width);
     });

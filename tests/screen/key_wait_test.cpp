@@ -169,9 +169,8 @@ TEST_F(BreakTest, HeldBackBreakStaysPendingAndTheWaitGoesOn) {
 }
 
 TEST(Headless, KeyWaitsEndAtOnce) {
-  platform::testing::FakePc pc;
+  platform::testing::FakePc pc(platform::testing::Terminal::Absent);
   platform::testing::FakeDos dos;
-  pc.setInteractive(false);
   Screens screens(pc, dos);
   screens.open(MAINSCREEN, 1);
   EXPECT_EQ(screens.waitForKey(), kHeadlessKey);

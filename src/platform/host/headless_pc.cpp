@@ -10,7 +10,7 @@ std::uint32_t ticksBetween(std::chrono::steady_clock::time_point from,
   return static_cast<std::uint32_t>(static_cast<long long>(elapsed * kTicksPerSecond));
 }
 
-HeadlessPc::HeadlessPc() : Pc(false), start_(std::chrono::steady_clock::now()) {
+HeadlessPc::HeadlessPc() : start_(std::chrono::steady_clock::now()) {
   host::installSignalHandlers();
   host::setInterruptEndsRun(true);
   video_.fill(Cell{' ', 0x07});

@@ -16,6 +16,7 @@ class HeadlessPc : public Pc {
   HeadlessPc& operator=(const HeadlessPc&) = delete;
   ~HeadlessPc() override;
 
+  bool interactive() const override { return false; }
   Adapter adapter() const override { return Adapter::Colour; }
   std::uint8_t videoMode() const override { return mode_; }
   std::uint8_t visiblePage() const override { return 0; }

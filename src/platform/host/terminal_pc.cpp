@@ -157,6 +157,7 @@ class TerminalPc : public Pc {
   TerminalPc& operator=(const TerminalPc&) = delete;
   ~TerminalPc() override;
 
+  bool interactive() const override { return true; }
   Adapter adapter() const override { return adapter_; }
   std::uint8_t videoMode() const override { return mode_; }
   std::uint8_t visiblePage() const override { return 0; }
@@ -259,8 +260,7 @@ bool utf8Locale() {
 }
 
 TerminalPc::TerminalPc(SCREEN* screen, const HostPcOptions& options)
-    : Pc(true),
-      screen_(screen),
+    : screen_(screen),
       decoder_(terminalKeys(), utf8Locale()),
       keyboardModes_(keyboardModes()) {
   utf8_ = utf8Locale();

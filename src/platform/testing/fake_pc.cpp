@@ -6,7 +6,7 @@
 
 namespace platform::testing {
 
-FakePc::FakePc() : Pc(true) {
+FakePc::FakePc(Terminal terminal) : terminal_(terminal) {
   // A display that visibly holds something before the program starts.
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kColumns; ++c)

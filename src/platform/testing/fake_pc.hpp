@@ -32,9 +32,13 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
+// Whether the program is run as in a terminal, with a keyboard and a display someone sees, or
+// as without one. Fixed when the PC is made, as for the real PCs.
+enum class Terminal : std::uint8_t { Present, Absent };
+
 class FakePc : public Pc {
  public:
-  FakePc();
+  explicit FakePc(Terminal terminal = Terminal::Present);
 
   // Script.
   FakePc& key(KeyEvent event);
@@ -58,10 +62,10 @@ class FakePc : public Pc {
   // Set-up.
   void setAdapter(Adapter adapter) { adapter_ = adapter; }
   void setInitialMode(std::uint8_t mode) { mode_ = mode; }
-  void setInteractive(bool interactive) { interactive_ = interactive; }
   void advance(std::uint32_t ticks) { ticks_ += ticks; }
 
   // Pc.
+  bool interactive() const override { return terminal_ == Terminal::Present; }
   Adapter adapter() const override { return adapter_; }
   std::uint8_t videoMode() const override { return mode_; }
   std::uint8_t visiblePage() const override { return page_; }
@@ -97,6 +101,7 @@ class FakePc : public Pc {
   std::uint32_t ticks_ = 0;
   int presents_ = 0;
   bool signalOn_ = true;
+  Terminal terminal_;
 };
 
 }  // namespace platform::testing
