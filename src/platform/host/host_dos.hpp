@@ -129,14 +129,20 @@ class HostDos : public Dos {
     bool writing = false;
     bool askHandler = true;   // false: a device fault fails the call without a prompt
     bool endOnSignal = true;  // false: an ending signal waits for the caller to finish
+    // True for opening a FIFO's write end, which fails with ENXIO while nobody reads it: the
+    // call waits briefly and is made again, until a reader comes or a signal ends the run.
+    bool waitForReader = false;
   };
   // Runs one system call, counted in systemCalls(), until it gives an answer: Done with its
   // result; Failed with the DOS error set; Ignored when the critical-error handler said so;
   // WouldWait (EAGAIN) and Full (a full disk or the size limit) for the caller to act on. An
   // interruption (EINTR) acts on a signal that ends the run and calls again; a device fault
-  // asks the critical-error handler, whose Retry calls again.
+  // asks the critical-error handler, whose Retry calls again. Opening a file, where EAGAIN
+  // can only be a lease another program holds, takes WouldWait as Failed (openHost).
   template <class Call>
   Called callHost(const CallRules& rules, Call call);
+  template <class Call>
+  Called openHost(const CallRules& rules, Call call);
 
   ResolvedName resolve(std::string_view name);
   std::optional<Handle> openName(std::string_view name, Access access, bool creating);

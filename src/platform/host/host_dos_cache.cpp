@@ -21,16 +21,11 @@
 #include "platform/host/dos_names.hpp"
 #include "platform/host/host_dos_file.hpp"
 #include "platform/host/host_signals.hpp"
-#include "platform/host/host_waits.hpp"
 #include "platform/host/wait_hooks.hpp"
 #include "platform/host/write_buffer.hpp"
 #include "platform/process_end.hpp"
 
 namespace platform {
-
-using host::pauseBriefly;
-using host::readableNow;
-using host::waitUntilReady;
 
 void HostDos::changed(const FileIdentity& id) {
   viewsChanged();

@@ -17,6 +17,7 @@
 #include "platform/host/dos_faults.hpp"
 #include "platform/host/host_dos.hpp"
 #include "platform/host/host_signals.hpp"
+#include "platform/host/host_waits.hpp"
 #include "platform/host/write_buffer.hpp"
 
 namespace platform {
@@ -120,6 +121,10 @@ HostDos::Called HostDos::callHost(const CallRules& rules, Call call) {
       continue;
     }
     if (err == EAGAIN) return {Outcome::WouldWait};
+    if (err == ENXIO && rules.waitForReader) {
+      host::pauseBriefly();
+      continue;
+    }
     const DosFault fault = faultOf(err, rules.call);
     if (fault.shortWrite) return {Outcome::Full};
     if (!fault.critical || !rules.askHandler) {
@@ -135,6 +140,16 @@ HostDos::Called HostDos::callHost(const CallRules& rules, Call call) {
         return {Outcome::Failed};
     }
   }
+}
+
+template <class Call>
+HostDos::Called HostDos::openHost(const CallRules& rules, Call call) {
+  Called opened = callHost(rules, call);
+  if (opened.outcome == Called::Outcome::WouldWait) {
+    fail(faultOf(EAGAIN, rules.call).error);
+    opened.outcome = Called::Outcome::Failed;
+  }
+  return opened;
 }
 
 }  // namespace platform

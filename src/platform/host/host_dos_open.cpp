@@ -21,16 +21,11 @@
 #include "platform/host/dos_names.hpp"
 #include "platform/host/host_dos_file.hpp"
 #include "platform/host/host_signals.hpp"
-#include "platform/host/host_waits.hpp"
 #include "platform/host/wait_hooks.hpp"
 #include "platform/host/write_buffer.hpp"
 #include "platform/process_end.hpp"
 
 namespace platform {
-
-using host::pauseBriefly;
-using host::readableNow;
-using host::waitUntilReady;
 
 void HostDos::closeFds(OpenFile& file) {
   if (!file.ownsFds) return;
@@ -193,39 +188,30 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
                                            : O_RDWR;
   }
 
-  int fd = -1;
-  for (;;) {
-    ++systemCalls_;
-    fd = ::open(path->c_str(), flags, 0666);
-    if (fd >= 0) break;
-    const int err = errno;
-    if (err == EINTR) {
-      host::endIfSignalled();
-      continue;
-    }
-    if (err == ENXIO && fifo) {
-      pauseBriefly();  // no reader yet
-      continue;
-    }
-    if (err == EROFS && !creating) {
-      // As on a write-protected diskette, the open succeeds and the first write finds out.
-      ++systemCalls_;
-      fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd >= 0) {
-        file->writeProtected = true;
-        break;
-      }
-    }
-    const DosFault fault = faultOf(err, creating ? HostCall::Create : HostCall::Open);
-    if (fault.critical) {
-      const Answer answer = diskFault(fault.errorType, writing);
-      if (answer == Answer::Retry) continue;
-      if (answer == Answer::Ignore) return openNull(access);
-      return std::nullopt;
-    }
-    fail(fault.error == kFileNotFound && creating ? kPathNotFound : fault.error);
+  const Called opened = openHost({.call = creating ? HostCall::Create : HostCall::Open,
+                                  .writing = writing,
+                                  .waitForReader = fifo},
+                                 [&] {
+                                   int fd = ::open(path->c_str(), flags, 0666);
+                                   if (fd < 0 && errno == EROFS && !creating) {
+                                     // As on a write-protected diskette, the open succeeds and the
+                                     // first write finds out.
+                                     ++systemCalls_;
+                                     fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+                                     if (fd >= 0)
+                                       file->writeProtected = true;
+                                     else
+                                       errno = EROFS;
+                                   }
+                                   return fd;
+                                 });
+  if (opened.outcome == Called::Outcome::Ignored) return openNull(access);
+  if (!opened.done()) {
+    // DOS reports a file that cannot be created for want of its folder as a missing path.
+    if (creating && lastError_ == kFileNotFound) fail(kPathNotFound);
     return std::nullopt;
   }
+  const int fd = static_cast<int>(opened.value);
   // A FIFO stays non-blocking: every wait on it is a poll that a signal can end.
 
   ++systemCalls_;

@@ -29,7 +29,6 @@
 
 namespace platform {
 
-using host::pauseBriefly;
 using host::readableNow;
 using host::waitUntilReady;
 
@@ -107,18 +106,13 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     return std::nullopt;
   }
   if (file.openOutLater) {
-    for (;;) {
-      ++systemCalls_;
-      file.outFd = ::open(file.hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      if (file.outFd >= 0) break;
-      const int err = errno;
-      if (err == EINTR || err == ENXIO) {
-        pauseBriefly();  // no reader yet, or a signal: one that ends the run ends it here
-        continue;
-      }
-      fail(faultOf(err, HostCall::Open).error);
-      return std::nullopt;
-    }
+    // The FIFO's write end, opened only now that there is something to write (see openName).
+    const Called opened = openHost(
+        {.call = HostCall::Open, .writing = true, .askHandler = false, .waitForReader = true}, [&] {
+          return ::open(file.hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        });
+    if (!opened.done()) return std::nullopt;
+    file.outFd = static_cast<int>(opened.value);
     file.openOutLater = false;
   }
   if (file.kind == OpenFile::Kind::File) return bufferWrite(file, bytes);

@@ -21,16 +21,11 @@
 #include "platform/host/dos_names.hpp"
 #include "platform/host/host_dos_file.hpp"
 #include "platform/host/host_signals.hpp"
-#include "platform/host/host_waits.hpp"
 #include "platform/host/wait_hooks.hpp"
 #include "platform/host/write_buffer.hpp"
 #include "platform/process_end.hpp"
 
 namespace platform {
-
-using host::pauseBriefly;
-using host::readableNow;
-using host::waitUntilReady;
 
 void HostDos::flushAll() {
   for (auto& slot : handles_) {
@@ -116,6 +111,8 @@ void HostDos::cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t wr
   struct stat st {};
   ++systemCalls_;
   if (::fstat(file.outFd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != writtenEnd) return;
+  // Not through callHost: the cut is the best that can be done after a full disk, and its
+  // failure, which leaves the part line, must not become the write's error.
   ++systemCalls_;
   while (::ftruncate(file.outFd, static_cast<off_t>(wholeEnd)) != 0 && errno == EINTR) {
   }
