@@ -1,3 +1,4 @@
+// Expanding the run-length coded texts that screen definitions store.
 #include "screen/coded_text.hpp"
 
 namespace screen {

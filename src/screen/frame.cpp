@@ -1,3 +1,4 @@
+// Drawing the double-line frame of a pop-up window.
 #include "screen/frame.hpp"
 
 namespace screen {

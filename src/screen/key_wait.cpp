@@ -1,6 +1,6 @@
-// The key reader and the key wait of the screen engine: keys become key codes, the display
-// blanks after a long idle and the key that wakes it is used up, a Ctrl-Break is acted on
-// while idle, and the help key opens the help of the current topic.
+// The key reader and the key wait of the screen engine. Keys become key codes; the display
+// blanks after a long idle, and the key that wakes it is used up; a Ctrl-Break is acted on
+// while waiting; the help key opens the help of the current topic.
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,8 +38,8 @@ int Screens::readKey(bool breakTest) {
   std::uint32_t idleSince = pc_.ticks();
   bool testBreaks = breakTest;
   for (;;) {
-    // Checked before the keyboard, so a display idle for the full time is blanked even when
-    // a key arrives right then; that key only wakes it.
+    // The idle time is checked before the keyboard. So a display idle for the full time
+    // blanks even when a key arrives at that moment, and that key only wakes it.
     const std::uint32_t idleTicks = pc_.ticks() - idleSince;
     if (!blanked_ && blankTicks_ != 0 && idleTicks >= blankTicks_) blank();
 
@@ -60,7 +60,8 @@ int Screens::readKey(bool breakTest) {
       unblank();
       platform::actOnBreak();
       if (platform::breakPending()) {
-        // Breaks are held back for now: leave it pending for later and stop looking at it.
+        // Breaks are held back for now (a platform::BreakSuspension is alive), so actOnBreak
+        // left this one pending. Leave it for later and stop testing for it in this read.
         testBreaks = false;
         if (wasBlanked) blank();
       } else {

@@ -1,3 +1,4 @@
+// Turning PC key events into the program's key codes.
 #include "screen/keys.hpp"
 
 #include <cstdint>

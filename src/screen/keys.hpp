@@ -37,7 +37,7 @@ enum Key : int {
   kAltF1 = 0x100 + 0x68,
   kAltF10 = kAltF1 + 9,
   kShiftTab = 0x100 + 0x0F,
-  // Keys that come with a control character but are named keys of their own.
+  // Esc, Enter, Tab and Backspace arrive as control characters, but have codes of their own.
   kEsc = 0x200,
   kCtrlEsc,
   kEnter,
@@ -47,7 +47,7 @@ enum Key : int {
   kBackspace,
 };
 
-inline constexpr int kCtrlQ = 0x11;  // a character key
+inline constexpr int kCtrlQ = 0x11;  // Ctrl-Q gives a character, so its code is that character
 
 // The code of a key event, or nullopt for a key the table does not know.
 std::optional<int> translateKey(platform::KeyEvent event);

@@ -1,3 +1,4 @@
+// Mapping a colour attribute to one of the few a monochrome display can show.
 #include "screen/monochrome.hpp"
 
 namespace screen {

@@ -1,3 +1,4 @@
+// Copying the cells of a rectangle of video memory out, and back again.
 #include "screen/saved_cells.hpp"
 
 namespace screen {

@@ -1,3 +1,5 @@
+// The window stack of the screen engine: opening and closing windows drawn from screen
+// definitions, and writing texts into their display fields.
 #include "screen/screens.hpp"
 
 #include <algorithm>
@@ -21,10 +23,11 @@ using platform::kColumns;
 using platform::kRows;
 
 constexpr unsigned kBeepHertz = 150;
-constexpr unsigned kBeepTicks = 2;  // 16 hundredths of a second in whole ticks
+constexpr unsigned kBeepTicks = 2;  // 16 hundredths of a second, cut to whole clock ticks
 constexpr std::size_t kMaxFieldText = 255;
 
-// Where the occurrences of an element stand, relative to the element's own place.
+// How many times an element is drawn (once, or once for each place of its repeat group),
+// and how far each copy stands from the element's own row and column.
 struct Occurrences {
   RepeatGroup group{};
   int count = 1;
@@ -57,9 +60,11 @@ class AttributeMap {
   std::array<std::uint8_t, kRows * kColumns> map_{};
 };
 
-// Sixteen text bytes as sixteen cells of one attribute, as 16-bit lanes (the character low,
-// the attribute high): a loop of fixed length that the compiler can do 16 cells at once
-// (bench/README.md, earlier rounds, "conversion": the row shown 16 cells at a time).
+// Sixteen text bytes made into sixteen cells of one attribute. Each cell is a 16-bit number,
+// the character in the low byte and the attribute in the high byte. The loop has a fixed
+// length so that the compiler can turn it into vector instructions (measured in
+// bench/README.md, "Earlier rounds", the "conversion" step: "the row shown 16 cells at a
+// time").
 using SixteenLanes = std::array<std::uint16_t, 16>;
 SixteenLanes sixteenLanes(const char* bytes, std::uint8_t attr) {
   SixteenLanes lanes{};
@@ -69,13 +74,16 @@ SixteenLanes sixteenLanes(const char* bytes, std::uint8_t attr) {
   return lanes;
 }
 
-// The bytes into consecutive cells in one attribute; a transparent byte leaves its cell alone.
+// Writes the bytes into consecutive cells, all in one attribute. A transparent byte leaves
+// its cell as it is.
 void writeCells(Cell* cells, std::string_view bytes, std::uint8_t attr) {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0, "a cell is its character, then attr");
   if constexpr (std::endian::native == std::endian::little) {
-    // The usual text has nothing to skip: it goes sixteen cells at a time, since on a
-    // little-endian host a lane lies in memory as a cell does. The last sixteen may overlap
-    // the ones before: those cells get the same values again.
+    // A text of 16 bytes or more with no transparent byte is written 16 cells at a time. On a
+    // little-endian host a 16-bit number lies in memory as a cell does, character first, so
+    // the numbers can be copied straight into the cells. When the length is not a multiple of
+    // 16, the last block of 16 overlaps the one before; the shared cells get the same values
+    // again.
     const std::size_t n = bytes.size();
     if (n >= 16 && bytes.find(static_cast<char>(kTransparent)) == std::string_view::npos) {
       auto store = [&](std::size_t at) {
@@ -156,8 +164,8 @@ void Screens::open(const ScreenDefinition& definition, int procedure) {
   const int bottom = window.top + window.height - 1;
   const int right = window.left + window.width - 1;
 
-  // A full-display screen opened over nothing of ours saves nothing; its close clears the
-  // display. Any other window saves what it covers, so closing it puts that back.
+  // A full-display screen opened when no window is open saves nothing, and closing it clears
+  // the display. Any other window saves the cells it covers, and closing it puts them back.
   const bool fullDisplay = window.height == kRows && window.width == kColumns;
   if (!(fullDisplay && windows_.empty())) {
     window.saved = dos_.allocate(window.area().cellCount() * sizeof(Cell));
@@ -280,7 +288,8 @@ void Screens::showTextInWindow(FieldRef field, std::string_view text) {
   const int row = window.top + element.row - 1 + occ.rowOffset(field.occurrence);
   const int column0 = window.left + element.column - 1 + occ.columnOffset(field.occurrence);
   const std::uint8_t attr = mapAttribute(attrs[static_cast<std::size_t>(field.occurrence)]);
-  // Cells right of the window are left alone; the clipping is settled once for the field.
+  // A field may reach past the window's right edge; the cells beyond the edge are left as they
+  // are. How many cells to write is worked out once for the field, not cell by cell.
   const int right = window.left + window.width - 1;
   const int visible = std::min(display->length, right - column0 + 1);
   if (visible > 0) {

@@ -19,12 +19,13 @@
 
 namespace screen {
 
-// Ten minutes of clock ticks.
+// Ten minutes in clock ticks (18.2 a second): by default, how long the display may stay idle
+// before it blanks.
 inline constexpr std::uint32_t kDefaultBlankTicks = 10920;
-// What readKey and waitForKey give at once when there is no terminal: Esc, so that a wait
-// ends and a stop window quits.
+// What readKey and waitForKey return at once when there is no terminal. It is Esc, so that a
+// wait for a key ends and a stop window quits.
 inline constexpr int kHeadlessKey = kEsc;
-// Longest single idle while nothing is due: about a second.
+// The longest a single idle call waits when nothing else is due: about a second.
 inline constexpr std::uint32_t kLongIdleTicks = 18;
 inline constexpr int kHelpTopicLength = 8;
 
@@ -37,11 +38,13 @@ class Screens {
   Screens& operator=(const Screens&) = delete;
   ~Screens();  // gives back the save areas of windows still open, drawing nothing
 
-  // Once at start: monochrome or colour, page 0, 80-column text, black border, cursor hidden.
+  // Run once at start. Notes whether the display is monochrome and shows page 0. A colour
+  // adapter not in an 80-column text mode is set to 80-column colour text. A colour display's
+  // border is made black, and the cursor is hidden.
   void prepareDisplay();
 
-  // Opens a window on top of the others; a fatal halt (code 8) when its save area cannot
-  // be had, before anything is drawn.
+  // Opens a window on top of the others. When DOS has no memory for the cells it would save,
+  // the program halts (halt code 8) before anything is drawn.
   void open(const ScreenDefinition& definition, int procedure);
   void closeTop();
   // Closes, top first, the windows the procedure opened, up to the first one it did not.
@@ -49,9 +52,11 @@ class Screens {
   bool anyOpen() const { return !windows_.empty(); }
   const ScreenDefinition* topScreen() const;
 
-  // Without a terminal nothing ever shows the cells, so they are left as they are; the
-  // refresh still comes, as it is where the end signals are acted on. Inline: every row
-  // converted shows its line.
+  // Shows a text in a display field of the top window. Without a terminal nothing ever shows
+  // the cells, so they are not written (bench/README.md, "Third round": "no cells without a
+  // terminal"). The refresh still runs, because that is where the end signals are acted on.
+  // Defined here so that it is inlined: every converted row is shown (bench/README.md,
+  // "Fourth round": "showing a field headless").
   void showText(FieldRef field, std::string_view text) {
     if (!interactive_) {
       pc_.refresh();
@@ -63,17 +68,19 @@ class Screens {
   bool showsBoundFields() const {
     return !windows_.empty() && !windows_.back().boundFields.empty();
   }
-  // Shows the bound fields of the top window again; runs after every capture line, so a window
-  // without bound fields costs only this check.
+  // Shows the bound fields of the top window again. It runs after every capture line, so it
+  // first checks whether there are any (bench/README.md, "Earlier rounds": "the bound-field
+  // list kept at open").
   void redisplayBoundFields() {
     if (showsBoundFields()) redisplayTopBoundFields();
   }
 
-  // One key code. Blanks the display after the blank ticks of idling (the key that wakes it
-  // is used up), acts on Ctrl-Break while idle when breakTest, skips keys without a code.
+  // Waits for a key and returns its code; keys the table does not know are skipped. After the
+  // blank ticks without a key the display blanks, and the key that wakes it is used up. When
+  // breakTest is set, a Ctrl-Break that comes while waiting is acted on.
   int readKey(bool breakTest = true);
-  // Reads keys until one that is not the help key (or the help key with no help topic);
-  // the help key calls the help hook with the current topic.
+  // Reads keys until one that is not the help key, and returns it. The help key calls the
+  // help hook with the current topic; with no hook or a blank topic it is returned too.
   int waitForKey();
   void setHelpHook(HelpHook hook);
 
@@ -115,8 +122,9 @@ class Screens {
     int procedure = 0;
     // Display attribute of every field occurrence, by element index.
     std::vector<std::vector<std::uint8_t>> fieldAttrs;
-    // Element numbers of the fields bound to a variable, so that the redisplay after every
-    // capture line costs nothing on a screen without them.
+    // Element numbers of the fields bound to a variable, listed when the window opens, so the
+    // redisplay after every capture line need not search the elements (bench/README.md,
+    // "Earlier rounds": "the bound-field list kept at open").
     std::vector<int> boundFields;
   };
 
