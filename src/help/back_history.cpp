@@ -1,3 +1,4 @@
+// The help window's history of topics to go back to, kept in DOS memory.
 #include "help/back_history.hpp"
 
 #include <cstring>

@@ -1,6 +1,7 @@
-// The help window's stack of topics left by following links. Every name lives in its own
-// block of DOS memory, so the stack grows only while memory allows and gives way when it runs
-// short: the oldest names go first.
+// The help window's history: the topics the user left by following a link, newest on top,
+// so that PgUp can go back. Each name is kept in a block of DOS memory of its own. The
+// history grows only while DOS has memory to spare; when memory runs short, the oldest names
+// are dropped first.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,8 @@ namespace help {
 
 class BackHistory {
  public:
-  // A name is pushed only while the largest free block is above this; the oldest names are
-  // dropped while it is below.
+  // A name is added only while the largest free block of DOS memory is larger than this
+  // many bytes. While it is smaller, the oldest names are dropped to free memory.
   static constexpr std::size_t kMemoryReserve = 100;
 
   explicit BackHistory(platform::Dos& dos) : dos_(dos) {}
@@ -24,7 +25,7 @@ class BackHistory {
   BackHistory& operator=(const BackHistory&) = delete;
   ~BackHistory() { clear(); }
 
-  // False when memory did not allow the name to be kept.
+  // Returns false when there was not enough memory to keep the name.
   bool push(std::string_view topic);
   std::optional<std::string> pop();
   void clear();

@@ -1,10 +1,12 @@
+// Decoding the stored blocks of a help page in either file format, never past a limit.
 #include "help/block_coding.hpp"
 
 namespace help {
 
 namespace {
 
-// First format: 2-byte units; 0xFF, a unit and a count stand for that many copies of the unit.
+// First format: the bytes come in 2-byte units. 0xFF, a unit and a count stand for that many
+// copies of the unit; any other unit stands for itself.
 std::optional<std::vector<std::uint8_t>> decodeFirst(std::span<const std::uint8_t> stored,
                                                      std::size_t limit) {
   std::vector<std::uint8_t> out;
@@ -25,7 +27,8 @@ std::optional<std::vector<std::uint8_t>> decodeFirst(std::span<const std::uint8_
   return out;
 }
 
-// Second format: a first byte saying whether the rest is run-coded; runs are 0x00, c, n.
+// Second format: the first byte says whether the rest is run-length coded (not 0) or stored
+// as it is (0). In coded bytes, 0x00, c, n stands for n copies of c; any other byte for itself.
 std::optional<std::vector<std::uint8_t>> decodeSecond(std::span<const std::uint8_t> stored,
                                                       std::size_t limit) {
   if (stored.empty()) return std::nullopt;

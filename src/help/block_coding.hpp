@@ -1,5 +1,6 @@
-// Decoding the two stored blocks of a help page, never past a limit: nullopt when the stored
-// bytes are cut short or decode to more than the limit.
+// Decoding the two stored blocks of a help page. The file is not trusted, so decoding never
+// goes past a limit: the result is nullopt when the stored bytes end too soon or would
+// decode to more bytes than the limit.
 #pragma once
 
 #include <cstddef>

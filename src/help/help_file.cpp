@@ -1,3 +1,5 @@
+// Finding and opening the help file, loading its topic index and reading its pages, trusting
+// nothing the file holds.
 #include "help/help_file.hpp"
 
 #include <algorithm>
@@ -15,7 +17,8 @@ namespace {
 constexpr std::size_t kHeaderBytes = 6;
 constexpr std::uint32_t kMinIndexOffset = 7;
 constexpr std::size_t kIndexEntryBytes = 12;
-// In memory an entry is its name, its record offset and its remembered link.
+// An index entry in memory: the topic name (8 bytes), the offset of the page's record
+// (4 bytes) and the remembered link (1 byte).
 constexpr std::size_t kEntryBytes = 8 + 4 + 1;
 constexpr std::size_t kRecordHeaderBytes = 11;
 constexpr std::size_t kSingleLinkBytes = 10;
@@ -35,7 +38,7 @@ std::string_view trimRight(std::string_view text) {
   return text;
 }
 
-// The file name and extension without drive and directory.
+// The file name and extension without drive and directory, trailing blanks removed.
 std::string_view bareName(std::string_view name) {
   const auto cut = name.find_last_of("\\/:");
   return trimRight(cut == std::string_view::npos ? name : name.substr(cut + 1));
@@ -142,7 +145,8 @@ std::optional<HelpFile::Found> HelpFile::find() {
     const auto semicolon = rest.find(';');
     const std::string_view entry = rest.substr(0, semicolon);
     rest.remove_prefix(semicolon == std::string_view::npos ? rest.size() : semicolon + 1);
-    // An empty entry would name the root directory; the current directory is already tried.
+    // An empty entry is skipped: it would name the root directory, and the current directory
+    // has already been tried.
     if (entry.empty()) continue;
     std::string candidate(entry);
     if (candidate.back() != '\\' && candidate.back() != '/') candidate += '\\';
@@ -150,8 +154,9 @@ std::optional<HelpFile::Found> HelpFile::find() {
     if (auto found = tryOpen(candidate)) return found;
   }
 
-  // Last, the help installed with the program: <prefix>/share/quotewell/ for <prefix>/bin/, so
-  // that every install prefix finds its own help without being on PATH.
+  // Last, the help installed with the program: a program in <prefix>/bin/ looks in
+  // <prefix>/share/quotewell/. So each installation finds its own help, whether or not it is
+  // on PATH.
   if (const auto folder = dos_.programDirectory(); folder && !folder->empty()) {
     std::string candidate = *folder;
     if (candidate.back() != '\\') candidate += '\\';
@@ -168,7 +173,6 @@ bool HelpFile::loadIndex(std::uint32_t indexOffset) {
     if (!index_) return false;
   }
   entryCount_ = count;
-  // Read in chunks: one DOS call per entry would be slow on a large index.
   constexpr std::size_t kChunkEntries = 256;
   std::array<std::uint8_t, kChunkEntries * kIndexEntryBytes> chunk{};
   for (std::size_t first = 0; first < count; first += kChunkEntries) {

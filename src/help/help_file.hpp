@@ -1,6 +1,6 @@
-// The run-wide help settings and the help file: its name, finding and opening it, its topic
-// index (held in DOS memory with each topic's remembered link) and reading one page.
-// Nothing in the file is trusted: a bad header fails the open, a bad page reads as absent.
+// The help file: its name, finding and opening it, its topic index and reading one page. The
+// index is held in DOS memory, with the link last followed from each topic. Nothing in the
+// file is trusted: a bad header makes the open fail, and a bad page reads as missing.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@
 
 namespace help {
 
-// What a help page may hold, for the full 25x80 display.
+// Limits on what a help page may hold: at most the full 25x80 display.
 inline constexpr int kMaxPageRows = 25;
 inline constexpr int kMaxPageColumns = 80;
 inline constexpr std::size_t kDisplayCells = 25 * 80;
@@ -33,27 +33,31 @@ class HelpFile {
   HelpFile& operator=(const HelpFile&) = delete;
   ~HelpFile();  // closes the file and gives the index back
 
-  // Cut to 78 characters, trailing blanks off, ".HLP" added to a bare name without an
-  // extension; the file counts as not yet opened and any index is dropped. Opens nothing.
+  // Sets the name: cut to 78 characters, trailing blanks removed, and ".HLP" added when the
+  // file name has no extension. Closes the file and drops the index, so that the next open
+  // searches for the file again. Opens nothing itself.
   void setName(std::string_view name);
   const std::string& name() const { return name_; }
 
-  // The first successful open of a run finds the file (as named, in the current directory,
-  // along PATH, then in ..\share\quotewell\ from the program's folder), checks its header,
-  // loads the index, and keeps the path found as the name.
-  // Later opens use that path only. Keeps the file open until close().
+  // The first successful open after setName searches for the file: as named, then in the
+  // current directory, then along PATH, then in ..\share\quotewell\ from the program's
+  // folder. It checks the header, loads the index, and keeps the path it found as the name.
+  // Later opens use that path only. The file stays open until close().
+  // NotAvailable: the search found no good file. CannotBeFound: a later open failed.
   OpenResult open();
   void close();
   bool isOpen() const { return handle_.has_value(); }
   FileFormat format() const { return format_; }
   std::size_t topicCount() const { return entryCount_; }
 
-  // The page of a topic (first 8 characters, a-z made capitals); nullopt when the topic is
-  // not in the index, the file is not open, or its record breaks the limits.
+  // The page of a topic (its first 8 characters, small letters made capitals). nullopt when
+  // the topic is not in the index, the file is not open, or the page's record breaks the
+  // limits.
   std::optional<Page> readPage(std::string_view topic);
 
-  // The number of the link last followed from a topic's page, from 1; 0 for a topic that is
-  // not in the index. Setting it for such a topic does nothing.
+  // The number of the link last followed from a topic's page, counting from 1, so that the
+  // page opens with it selected again. 0 for a topic that is not in the index; setting it
+  // for such a topic does nothing.
   int rememberedLink(std::string_view topic) const;
   void setRememberedLink(std::string_view topic, int link);
 
@@ -78,7 +82,7 @@ class HelpFile {
   std::optional<platform::Handle> handle_;
   std::uint64_t size_ = 0;
   FileFormat format_ = FileFormat::Second;
-  std::byte* index_ = nullptr;  // entryCount_ entries of kEntryBytes, from the pool
+  std::byte* index_ = nullptr;  // entryCount_ entries of kEntryBytes, in DOS memory
   std::size_t entryCount_ = 0;
 };
 

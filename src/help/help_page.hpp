@@ -1,5 +1,5 @@
-// One help page as the help file stores it: its size and place, its link records and its two
-// decoded blocks (characters and attributes, and the cell flags).
+// One help page as read from the help file: its size and place, its link records, and its
+// two blocks, decoded (the characters and attributes, and a flag byte for each cell).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ inline constexpr std::uint8_t kLinkBright = 0x04;
 inline constexpr std::uint8_t kLinkBlink = 0x08;
 
 struct LinkRecord {
-  // Place within the page, from 1; all 0 for the one 10-byte record of a page with n = 1.
+  // Place within the page, from 1. A page whose stored link count is 1 has a single 10-byte
+  // record with no place; its place fields stay 0.
   int row = 0;
   int column = 0;
   int length = 0;
@@ -37,10 +38,12 @@ struct Page {
   int width = 0;
   std::uint8_t placement = 0;  // bit 7: fixed place, bits 0-6 its top row
   int fixedLeft = 0;
-  int linkCount = 0;  // n as stored: the records are n - 1 placed links when n >= 2
+  // The link count as stored: 0, no links; 1, one link without a place (Enter follows it);
+  // n of 2 or more, n - 1 links with places.
+  int linkCount = 0;
   std::vector<LinkRecord> links;
-  std::vector<std::uint8_t> blockA;  // decoded; at least the cells of the page need
-  std::vector<std::uint8_t> blockB;
+  std::vector<std::uint8_t> blockA;  // a character and an attribute for every cell, at least
+  std::vector<std::uint8_t> blockB;  // a flag byte for every cell, at least
 
   bool fixedPlace() const { return (placement & 0x80) != 0; }
   int fixedTop() const { return placement & 0x7F; }

@@ -1,3 +1,5 @@
+// The help window: showing pages (near the field the user is in, unless a page has a fixed
+// place), and the keys that move between their links, follow them and go back.
 #include "help/help_window.hpp"
 
 #include <algorithm>
@@ -90,8 +92,8 @@ class HelpWindow {
   }
 
  private:
-  // False when the window is to close. The topic is taken by value and kept as the current
-  // one: callers pass a link's target, and the links are replaced here.
+  // Returns false when the window is to close. The topic is taken by value because callers
+  // pass a link's target, and this function clears the links that target belongs to.
   bool showPage(std::string topic) {
     current_ = std::move(topic);
     links_.clear();
@@ -173,7 +175,8 @@ class HelpWindow {
     screens_.pc().refresh();
   }
 
-  // Puts back what the page or box covered and shows another page; false: close.
+  // Puts back what the page or box covered and shows another page. Returns false when the
+  // window is to close.
   bool turnTo(std::string topic) {
     saved_.putBack(video_);
     return showPage(std::move(topic));

@@ -10,8 +10,8 @@
 
 namespace help {
 
-// Shows help for the topic near the anchor (the place of the field the user is in) until a
-// closing key; gives 0. Ctrl-Break is not acted on while the window is up.
+// Shows the help for a topic near the anchor (the place of the field the user is in) until a
+// key closes it, then returns 0. Ctrl-Break is not acted on while the window is up.
 int showHelp(HelpFile& file, screen::Screens& screens, std::string_view topic, int anchorRow,
              int anchorColumn, int anchorWidth);
 

@@ -1,3 +1,4 @@
+// Working out, for each link of a help page, which link each arrow key moves to.
 #include "help/link_neighbours.hpp"
 
 #include <cstdlib>
@@ -21,14 +22,15 @@ int distance(const LinkPlace& l, const LinkPlace& m) {
   return rows * rows + columns * columns;
 }
 
-// Keeps the candidate that is best by `better`; an earlier link wins unless a later one is
-// strictly better.
+// Makes `candidate` the chosen link when none is chosen yet or when it is strictly better by
+// `better`. So on a tie the earlier link stays.
 template <typename Better>
 void consider(int& chosen, int candidate, Better better) {
   if (chosen == kNoLink || better(candidate, chosen)) chosen = candidate;
 }
 
-// Same row: the smallest positive offset, else (wrapping) the most negative one.
+// The nearest link on the same row in the direction of sign (+1 right, -1 left). When there
+// is none that way, the farthest one the other way, as if the row wrapped round.
 void sameRow(std::span<const LinkPlace> links, int l, int sign, int& out) {
   int nearest = kNoLink;
   int wrap = kNoLink;
@@ -42,7 +44,8 @@ void sameRow(std::span<const LinkPlace> links, int l, int sign, int& out) {
   out = nearest != kNoLink ? nearest : wrap;
 }
 
-// Overlapping columns, up (towards smaller rows) or down.
+// The nearest link above (up) or below whose columns overlap this link's. When there is
+// none that way, the farthest one the other way, as if the page wrapped round.
 void overlappingColumns(std::span<const LinkPlace> links, int l, bool up, int& out) {
   const LinkPlace& here = links[l];
   const auto rowOffset = [&](int m) { return here.row - links[m].row; };  // > 0: above
@@ -59,7 +62,7 @@ void overlappingColumns(std::span<const LinkPlace> links, int l, bool up, int& o
     const int d = rowOffset(m);
     if (d == 0) continue;
     const bool towards = up ? d > 0 : d < 0;
-    // Towards: the smallest |d|; wrapping: the largest |d| the other way.
+    // The way asked for: the smallest row offset wins. Wrapping round: the largest wins.
     const auto better = [&](int a, int b, bool smallest) {
       const int da = std::abs(rowOffset(a));
       const int db = std::abs(rowOffset(b));

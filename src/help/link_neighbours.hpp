@@ -1,5 +1,8 @@
-// Which link the arrow keys move to from each link of a help page: same row first, then
-// overlapping columns, then the nearest by distance. Pure: places in, link numbers out.
+// Which link each arrow key moves to from each link of a help page. Left and right look along
+// the same row; up and down look at the links whose columns overlap. A direction still
+// without a link takes the nearest link that lies that way, by distance; left and right,
+// failing that, the nearest link anywhere. It works on the links' places alone, so it can be
+// tested without a page or a display.
 #pragma once
 
 #include <span>
@@ -29,9 +32,10 @@ enum class Direction { Up, Down, Left, Right };
 
 std::vector<Neighbours> linkNeighbours(std::span<const LinkPlace> links);
 
-// The link an arrow selects from `from`: its neighbour that way, or, when it has none, the
-// link reached by following the opposite neighbours as far as they go (stopping before a link
-// comes round again); `from` itself when there is nothing to follow.
+// The link an arrow key selects from link `from`: its neighbour in that direction. When it
+// has none, the selection wraps round: it follows the neighbours the opposite way as far as
+// they go, stopping before any link would come a second time. With no neighbour either way
+// it stays at `from`.
 int arrowTarget(std::span<const Neighbours> neighbours, int from, Direction direction);
 
 }  // namespace help

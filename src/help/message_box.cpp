@@ -1,3 +1,4 @@
+// Drawing the help's message box with its shadow.
 #include "help/message_box.hpp"
 
 #include "screen/frame.hpp"

@@ -1,5 +1,5 @@
-// The help's message box: a framed red box over rows 9 to 11 with a shadow, for the three
-// messages the help can give.
+// The help's message box: a framed red box over display rows 9 to 11 with a shadow, for the
+// three messages the help can give.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@ inline constexpr std::string_view kNoHelpAvailable = "No help is available";
 inline constexpr std::string_view kHelpFileCannotBeFound = "Help file cannot be found";
 inline constexpr std::string_view kNoHelpForTopic = "No help for this topic can be found";
 
-// The cells the box and its shadow cover, saved before it is drawn.
+// The box, and the cells it and its shadow cover (to row 12 and column 60), which are saved
+// before it is drawn.
 inline constexpr int kBoxTop = 9;
 inline constexpr int kBoxBottom = 11;
 inline constexpr int kBoxLeft = 20;

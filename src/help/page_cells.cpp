@@ -1,3 +1,4 @@
+// Building the display cells of a help page from its decoded blocks.
 #include "help/page_cells.hpp"
 
 #include "screen/monochrome.hpp"

@@ -1,5 +1,6 @@
-// Turns a decoded help page into the display cells it shows at its place, taking from the
-// display what its see-through cells let show, and mapping attributes for a monochrome display.
+// Turns a decoded help page into the display cells it shows at its place. A see-through cell
+// takes from the display what lies beneath it, and on a monochrome display every attribute
+// is mapped to one it can show.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Making a help topic name from any text.
 #include "help/topic_name.hpp"
 
 namespace help {
