@@ -1,3 +1,4 @@
+// Splitting the command tail into its items.
 #include "failures/command_line.hpp"
 
 namespace failures {

@@ -1,6 +1,6 @@
-// The command line after the program's name: how it splits into items and how many it may
-// hold (the run's switches are read from these items in run/switches.hpp). The program's own
-// procedures read nothing from it.
+// The command line after the program's name (the command tail): how it splits into items,
+// and how many items it may hold. The run's switches are read from these items
+// (run/switches.hpp); apart from them, the program takes nothing from the command line.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,7 @@ template <class ItemFunction>
 void forEachCommandItem(std::string_view tail, ItemFunction&& item) {
   const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
   if (const auto cr = tail.find('\r'); cr != std::string_view::npos) tail = tail.substr(0, cr);
-  bool itemSinceComma = false;  // an item ended since the start or the last comma
+  bool itemSinceComma = false;  // an item came since the start or since the last comma
   std::size_t i = 0;
   while (i < tail.size()) {
     const char c = tail[i];

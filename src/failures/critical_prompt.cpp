@@ -1,3 +1,4 @@
+// The critical-error prompt: its texts, and the keys that answer it.
 #include "failures/critical_prompt.hpp"
 
 #include <optional>
@@ -11,7 +12,8 @@ namespace {
 
 constexpr std::string_view kPrinterOffLine = "Printer off-line";
 
-// Letter keys in either case; every other key code stays as it is.
+// Small letters made capitals, so that a letter answers in either case. Other key codes stay
+// as they are.
 int upperKey(int key) {
   return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
 }
@@ -67,7 +69,7 @@ platform::CriticalAction CriticalPrompt::answer(const platform::CriticalError& e
   while (!action) {
     const std::optional<int> key = readWindowKey(screens_.pc());
     if (!key) {
-      breakHeld = true;  // acted on at the next check after the prompt
+      breakHeld = true;  // raised again after the prompt, and acted on at the next check
       continue;
     }
     switch (upperKey(*key)) {

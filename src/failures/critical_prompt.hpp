@@ -19,8 +19,8 @@ inline constexpr int kCriticalRight = 65;
 inline constexpr int kCriticalTextColumn = 14;
 inline constexpr int kCriticalOptionColumn = 30;
 inline constexpr int kCriticalChoiceColumn = 21;
-// Abort is not a normal end, but like every end other than quitting from the stop window it
-// leaves status 255.
+// The status Abort ends the process with (without /E). Abort is not a normal end, but it
+// gives 255 all the same, as every end does except a quit from the stop window.
 inline constexpr int kAbortStatus = 255;
 
 inline constexpr std::string_view kRetryText = "(R)etry  - After Correcting Error";
@@ -48,9 +48,10 @@ class CriticalPrompt {
         abortStatus_(abortStatus),
         diagnostics_(diagnostics) {}
 
-  // The critical-error handler. Retry and Ignore (character devices only) return; Abort ends
-  // the process with the abort status. Without a terminal nobody can answer, so the call fails
-  // with its DOS error like an ordinary failure (Fail). Ctrl-Break waits until it is over.
+  // The critical-error handler. Retry and Ignore (Ignore only for character devices) return
+  // the choice; Abort ends the process with the abort status. Without a terminal nobody can
+  // answer, so it returns Fail and the DOS call fails with its error like any other failure.
+  // A Ctrl-Break during the prompt is held back and raised again once the prompt has closed.
   platform::CriticalAction answer(const platform::CriticalError& error);
 
  private:

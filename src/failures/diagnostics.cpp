@@ -1,3 +1,4 @@
+// The run's "quotewell: " lines on standard error, held or written at once.
 #include "failures/diagnostics.hpp"
 
 #include <span>

@@ -1,7 +1,8 @@
-// What the run could not do, said on standard error, one "quotewell: " line each. In a terminal
-// the lines are held until the end, after the screen is restored, so that they stay on the
-// terminal; without one they are written when they happen. A terminal run that nothing failed
-// ends with one closing line instead (what it left behind).
+// What the run could not do, said on standard error, one "quotewell: " line for each thing.
+// In a terminal the lines are held until the end and written after the screen is restored,
+// so that they stay on the terminal. Without a terminal they are written when they happen. A
+// terminal run in which nothing failed ends with one closing line instead, saying what the
+// run left behind.
 #pragma once
 
 #include <functional>
@@ -17,27 +18,31 @@ inline constexpr std::string_view kDiagnosticPrefix = "quotewell: ";
 
 class Diagnostics {
  public:
-  // Holds its lines until told the run is headless. Registers the end handler that writes the
-  // held lines: made before the terminal is taken over, it runs after the terminal is restored.
+  // Holds its lines until told the run is headless. It registers the end handler that writes
+  // the held lines. End handlers run newest first, and this one is registered before the
+  // terminal is taken over, so it runs after the terminal is restored.
   explicit Diagnostics(platform::Dos& dos);
   Diagnostics(const Diagnostics&) = delete;
   Diagnostics& operator=(const Diagnostics&) = delete;
   ~Diagnostics();
 
-  // Without a terminal: writes the lines held so far, and every later one at once.
+  // For a run without a terminal: writes the lines held so far, and from then on every line
+  // as soon as it is said.
   void setHeadless();
 
   // Something the run could not do.
   void fail(std::string_view text);
-  // A switch whose value was not taken: said, but the run still does what it was asked.
+  // A warning, such as a switch whose value was not taken. The line is said, but the run does
+  // not count as failed.
   void warn(std::string_view text);
   bool failed() const { return failed_; }
 
-  // The closing line of a terminal run that nothing failed (without the prefix); asked for at
-  // the end, so that it tells the end's own figures.
+  // The closing line of a terminal run in which nothing failed, without the prefix. The
+  // function is called only at the end, so that the line gives the figures of the end.
   void setClosingLine(std::function<std::string()> closingLine);
 
-  // Writes what is held, then (in a terminal, nothing failed) the closing line. Runs once.
+  // Writes the held lines, then the closing line when the run has a terminal and nothing
+  // failed. Only the first call writes anything.
   void writeHeld();
 
  private:

@@ -1,6 +1,7 @@
-// What the failure handlers work with: the DOS services, the screens, two calls into the run
-// (the names of its open files for the dump, and closing them before a halt's last key), the
-// statuses the run ends with and where the run's diagnostic lines go (none: not said).
+// What the failure handlers work with: the DOS services and the screens; two calls into the
+// run (one gives the names of its open files for the dump, the other closes them before a
+// halt's last key); the statuses the run ends with; and where the diagnostic lines go (null:
+// they are not said).
 #pragma once
 
 #include <functional>
@@ -14,7 +15,8 @@
 
 namespace failures {
 
-// In the current directory, so that it is found where the program was run.
+// A bare name, so the dump file is written in the current directory, where the program was
+// run.
 inline constexpr const char* kDumpFile = "QUOTEWELL.DMP";
 
 struct FailureContext {

@@ -1,3 +1,4 @@
+// Installing the failure handlers for the run and putting the earlier ones back.
 #include "failures/failure_handlers.hpp"
 
 #include "failures/critical_prompt.hpp"

@@ -1,6 +1,6 @@
 // Puts the failure handlers in place for the run: the stop window for Ctrl-Break, the
-// critical-error prompt for DOS, and the fatal-halt report; DOS's own Ctrl-C checking is
-// off while they are installed.
+// critical-error prompt for DOS, and the fatal-halt report. DOS's own Ctrl-C checking is
+// turned off while they are installed.
 #pragma once
 
 #include <memory>
@@ -9,8 +9,9 @@
 
 namespace failures {
 
-// Keeps the handlers installed; when it goes, the handlers that were there before and DOS's
-// Ctrl-C setting come back. The setting also comes back when the process ends some other way.
+// Keeps the handlers installed while it lives. When it is destroyed, the handlers that were
+// there before and DOS's Ctrl-C setting come back. An end handler puts the setting back too,
+// when the process ends before that.
 class FailureHandlers {
  public:
   FailureHandlers(FailureHandlers&&) noexcept;
@@ -25,8 +26,8 @@ class FailureHandlers {
   std::unique_ptr<State> state_;
 };
 
-// The context must outlive the returned guard. The drive current now is the one Abort makes
-// current again.
+// The context must outlive the returned guard. The drive that is current at this call is the
+// one Abort makes current again.
 [[nodiscard]] FailureHandlers installFailureHandlers(FailureContext& context);
 
 }  // namespace failures

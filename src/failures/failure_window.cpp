@@ -1,3 +1,4 @@
+// Drawing, writing into and closing the framed red window of the failure windows.
 #include "failures/failure_window.hpp"
 
 #include <cassert>

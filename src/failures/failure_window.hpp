@@ -1,7 +1,8 @@
-// The frame shared by the stop window, the critical-error prompt and the halt window: bright
-// white on red, a double-line frame and a one-character shadow at the right and bottom, drawn
-// straight into video memory over a save area of fixed storage (no memory is allocated, so
-// the windows still work when memory has run out).
+// The window shared by the stop window, the critical-error prompt and the halt window: bright
+// white on red, with a double-line frame and a shadow one character wide at the right and
+// bottom. It is drawn straight into video memory. The cells it covers are saved in a fixed
+// array inside the object, not in allocated memory, so the windows still work when memory
+// has run out.
 #pragma once
 
 #include <array>
@@ -39,7 +40,8 @@ class FailureWindow {
   void close();
   bool isOpen() const { return screens_ != nullptr; }
 
-  // Writes text at a place inside the window, in the window's colours or highlighted.
+  // Writes text at a place inside the frame, in the window's colours or highlighted. Characters
+  // that would fall on or outside the frame are left out.
   void put(int row, int column, std::string_view text, bool highlight = false);
   // Writes text with every character between parentheses highlighted: "(R)etry".
   void putWithKeys(int row, int column, std::string_view text);

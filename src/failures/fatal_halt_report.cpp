@@ -1,3 +1,4 @@
+// The fatal halt: showing its report, appending it to the dump file and ending the run.
 #include "failures/fatal_halt_report.hpp"
 
 #include <cstdio>
@@ -37,12 +38,12 @@ std::vector<std::string> dumpDetails(const platform::Pc& pc, platform::DosVersio
 
 void FatalHaltReport::halt(std::uint16_t code) {
   platform::Dos& dos = context_.dos;
-  // The last DOS error first: every DOS call from here on would change it.
+  // The last DOS error is read first, because every DOS call from here on would change it.
   HaltFacts facts;
   facts.lastError = dos.lastError();
   facts.extendedError = dos.extendedError();
   facts.code = code;
-  if (halting_) platform::endProcess(context_.statuses.halt());  // a halt while reporting one
+  if (halting_) platform::endProcess(context_.statuses.halt());  // a halt during the report
   halting_ = true;
   facts.version = dos.version();
   facts.when = dos.now();
@@ -76,7 +77,7 @@ void FatalHaltReport::appendDump(const std::vector<std::string>& report) {
   for (std::string& line : dumpDetails(context_.screens.pc(), dos.version(), open))
     lines.push_back(std::move(line));
 
-  // A dump that cannot be written is no reason to stop reporting.
+  // When the dump file cannot be written, the halt goes on without it.
   std::optional<platform::Handle> handle =
       dos.open(context_.dumpFile, platform::Access::WriteOnly, platform::Sharing::DenyNone);
   if (!handle && dos.lastError() == platform::kFileNotFound) handle = dos.create(context_.dumpFile);

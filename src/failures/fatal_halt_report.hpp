@@ -1,5 +1,6 @@
-// The fatal halt: the report in the halt window (or on standard error without a terminal),
-// appended to the dump file, then the run's end with status 255.
+// The fatal halt: the report is shown in the halt window (on standard error without a
+// terminal) and appended to the dump file, then the run ends with the halt status (255, or 2
+// with /E).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,8 @@ class FatalHaltReport {
  public:
   explicit FatalHaltReport(FailureContext& context) : context_(context), window_(context.screens) {}
 
-  // The fatal-halt handler; never returns.
+  // The fatal-halt handler; it never returns. A second halt while one is being reported ends
+  // the process at once.
   [[noreturn]] void halt(std::uint16_t code);
 
  private:

@@ -1,3 +1,4 @@
+// Making the lines of a fatal halt's report.
 #include "failures/halt_report.hpp"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ std::vector<std::string> haltReport(const HaltFacts& facts) {
   std::vector<std::string> lines;
   lines.push_back(std::string(platform::kProductName) + " " + platform::kVersionText + " " +
                   reportDate(facts.when) + " " + reportTime(facts.when));
-  lines.emplace_back();  // the place of the error: none that this program can reach
+  lines.emplace_back();  // the place of the error: this program has none to give
   char text[128];
   std::snprintf(text, sizeof text, "ERROR CODE:%d %.*s", static_cast<int>(facts.code),
                 static_cast<int>(messageFor(facts.code).size()), messageFor(facts.code).data());

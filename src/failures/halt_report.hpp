@@ -1,5 +1,6 @@
-// The report of a fatal halt: four lines that name the program and the moment, the place (always
-// empty here), the halt's code and the last DOS error, each with its message.
+// The report of a fatal halt, four lines: the program and the date and time; the place of
+// the error (always empty in this program); the halt's code and its message; the last DOS
+// error and its message.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,10 @@ std::string reportDate(const platform::DosDateTime& when);
 // " 9:05 AM" on a 12-hour clock: hour 0 reads 12 AM, hour 12 reads 12 PM.
 std::string reportTime(const platform::DosDateTime& when);
 
-// The DOS error as the report shows it, with its message: a sharing violation reported as
-// access denied shows as 32; an error equal to the halt's code shows as 0; numbers above 18
-// are unknown.
+// The DOS error as the report shows it, with its message. From DOS 3 on, an access denied
+// whose extended error is a sharing violation shows as 32. An error equal to the halt's code
+// shows as 0 with no message, as it would only repeat the line above. A number above 18 shows
+// with "UNKNOWN DOS ERROR".
 struct ShownDosError {
   int number;
   std::string_view message;

@@ -1,3 +1,4 @@
+// The halt window: writing the report into its scrolling area and pausing for keys.
 #include "failures/halt_window.hpp"
 
 #include "failures/window_keys.hpp"
@@ -31,8 +32,8 @@ void HaltWindow::writeLine(std::string_view line) {
 }
 
 void HaltWindow::lineEnd() {
-  // The pause comes before the scroll, while the area still shows all eight lines; after it
-  // the oldest of them would be gone unread.
+  // The pause comes before the scroll, while the area still shows all eight lines. After the
+  // scroll the oldest of them would be gone, unread.
   if (++lineEnds_ % kHaltLinesPerPause == 0) {
     pressAnyKey();
     window_.blank(kHaltPromptRow, kPromptColumn, static_cast<int>(kPressAnyKey.size()));

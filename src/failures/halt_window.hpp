@@ -1,5 +1,5 @@
-// The halt window: the halt report written upwards from the bottom of a scrolling text area,
-// with a pause after every eighth line end so that nothing scrolls away unread.
+// The halt window: the halt report is written on the bottom row of a text area that scrolls
+// up. After every eighth line end it pauses for a key, so that nothing scrolls away unread.
 #pragma once
 
 #include <string_view>
@@ -29,12 +29,12 @@ class HaltWindow {
   explicit HaltWindow(screen::Screens& screens) : screens_(screens) {}
 
   void open();
-  // Writes a line on the area's bottom row; a line longer than the area continues on the next
-  // row. Every row's end scrolls the area up by one and counts as a line end; after every
-  // eighth the prompt is shown and a key awaited before the area scrolls.
+  // Writes a line on the area's bottom row; a line longer than the area goes on in the next
+  // row. Each row that ends scrolls the area up by one and counts as a line end. At every
+  // eighth, the prompt is shown and a key awaited before the area scrolls.
   void writeLine(std::string_view line);
-  // Shows "Press any key to continue" on the prompt row and waits for a key. A Ctrl-Break is
-  // no key here.
+  // Shows "Press any key to continue" on the prompt row and waits for a key (without a
+  // terminal it does not wait). A Ctrl-Break does not count as a key.
   void pressAnyKey();
   void close();
 

@@ -1,3 +1,4 @@
+// The table of messages for the error codes.
 #include "failures/messages.hpp"
 
 #include <array>

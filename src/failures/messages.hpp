@@ -1,5 +1,5 @@
 // The message for each error code: the DOS error numbers, the codes the line files set, and
-// the program's internal errors. The messages appear only in the halt report.
+// the program's internal errors. The messages are shown only in the halt report.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 namespace failures {
 
-// Codes of 1000 and up are the program's own inconsistencies.
+// Codes of 1000 and up mean the program found its own state inconsistent.
 inline constexpr std::uint16_t kFirstInternalCode = 1000;
 
 // The message for a code; empty for 0 and for codes the program never sets.

@@ -1,3 +1,4 @@
+// Answering --help and --version: which one is asked, and the texts that answer them.
 #include "failures/questions.hpp"
 
 #include "failures/command_line.hpp"

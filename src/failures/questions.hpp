@@ -1,5 +1,6 @@
 // The questions a command line can ask instead of a run: --help, -h and /? for the usage text,
-// --version for the version. They are answered before anything else, and touch nothing.
+// --version for the version. They are answered before anything else, without opening a file
+// or taking over the screen.
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@ namespace failures {
 
 enum class Question { None, Help, Version };
 
-// The first item of the tail that is a question; other items, however many, do not matter.
+// The question asked by the first item of the tail that is one. The other items do not
+// matter, however many there are.
 Question questionAsked(std::string_view tail);
 
 // Starts "Usage: quotewell [SWITCH]..."; each line ended by a line feed.

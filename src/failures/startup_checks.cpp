@@ -1,3 +1,4 @@
+// The checks before start-up, and the refusal when one fails.
 #include "failures/startup_checks.hpp"
 
 #include <span>
@@ -11,7 +12,7 @@ namespace failures {
 std::optional<std::string_view> startupRefusal(platform::Dos& dos, std::size_t minimumMemory) {
   if (dos.version().major < 2) return kOldDosMessage;
   if (dos.freeMemory() < minimumMemory) return kNoMemoryMessage;
-  // Free memory in pieces is no use: the run needs it as a block.
+  // Free memory split into pieces is no use: the run needs it as one block.
   std::byte* block = dos.allocate(minimumMemory);
   if (block == nullptr) return kNoMemoryMessage;
   dos.release(block);

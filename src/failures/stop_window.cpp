@@ -1,3 +1,4 @@
+// The stop window that a Ctrl-Break brings up, and the keys that answer it.
 #include "failures/stop_window.hpp"
 
 #include "failures/exit_statuses.hpp"
@@ -20,8 +21,8 @@ int length(std::string_view text) {
 }  // namespace
 
 std::string stopTitle() {
-  // Joined in place: GCC 12 with link-time optimisation warns, wrongly, of an overflow when
-  // the title is built with operator+.
+  // Built with append, not operator+: with operator+, GCC 12 with link-time optimisation
+  // gives a false warning of an overflow.
   constexpr std::string_view kStop = "Program Stop  ";
   std::string title;
   title.reserve(kStop.size() + std::string_view(platform::kVersionText).size());
@@ -30,7 +31,8 @@ std::string stopTitle() {
 }
 
 void StopWindow::show() {
-  // Without a terminal no one can answer: a break is an interruption, as SIGINT is there.
+  // Without a terminal no one can answer, so a break ends the run as an interruption, as
+  // SIGINT does there.
   if (!screens_.interactive()) platform::endProcess(kScriptInterrupted);
   window_.open(screens_);
   const std::string title = stopTitle();

@@ -1,5 +1,5 @@
-// The stop window that a Ctrl-Break brings up at a decision or key wait: Esc quits the run
-// (status 0, or the script status of an interruption), Enter goes on where it was.
+// The stop window that a Ctrl-Break brings up at a decision or a key wait. Esc quits the run
+// (status 0, or 130 with /E); Enter goes on from where the run was.
 #pragma once
 
 #include <string>
@@ -27,9 +27,10 @@ class StopWindow {
   explicit StopWindow(screen::Screens& screens, int quitStatus = kQuitStatus)
       : screens_(screens), quitStatus_(quitStatus) {}
 
-  // The Ctrl-Break handler. Returns when the user goes on (Enter, keypad Enter, Ctrl-Enter);
-  // ends the process with the quit status on Esc, Ctrl-Esc, Ctrl-Q or a second Ctrl-Break,
-  // and at once (status 0) without a terminal. Other keys beep.
+  // The Ctrl-Break handler. Returns when the user goes on (Enter, keypad Enter, Ctrl-Enter).
+  // Ends the process with the quit status on Esc, Ctrl-Esc, Ctrl-Q or a second Ctrl-Break.
+  // Without a terminal it ends the process at once with status 130, as SIGINT does. Other
+  // keys beep.
   void show();
 
  private:

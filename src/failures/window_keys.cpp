@@ -1,3 +1,4 @@
+// Reading a key for a failure window.
 #include "failures/window_keys.hpp"
 
 #include "platform/ctrl_break.hpp"
