@@ -1,3 +1,4 @@
+// Code page 437 for the help compiler: UTF-8 in, the display's bytes out.
 #include "cp437.hpp"
 
 #include "platform/host/cp437.hpp"
@@ -6,8 +7,9 @@ namespace helpc {
 
 std::optional<std::uint8_t> cp437FromCodePoint(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
-  // The glyphs are the ones the program shows: the table is the platform's. Code 0 shows as a
-  // blank, which the blank itself stands for.
+  // The table is the platform's, so each character of the source becomes the byte that the
+  // program shows as that glyph. Code 0 is skipped: it also shows as a blank, and a blank in
+  // the source is already the byte 0x20.
   for (int code = 1; code < 256; ++code) {
     if (code >= 0x20 && code < 0x7F) continue;
     const auto byte = static_cast<std::uint8_t>(code);

@@ -1,3 +1,5 @@
+// Reading the help source: its statements, its text blocks with styles, links and
+// see-through characters, and the checks that name the line at fault.
 #include "help_source.hpp"
 
 #include <algorithm>
@@ -15,19 +17,20 @@ namespace {
 
 constexpr int kMaxRows = 25;
 constexpr int kMaxColumns = 80;
-constexpr std::size_t kMaxLinks = 254;  // the link count byte holds links + 1
+constexpr std::size_t kMaxLinks = 254;  // the file stores links + 1, and that must fit a byte
 
 struct Style {
   std::uint8_t attr = 0x07;
   bool monoReverse = false;
 };
 
-// A character that stands for a see-through cell.
+// The see-through cell that a character of the text stands for.
 struct Special {
   SourceCell cell;
 };
 
-// What a page statement may set; the settings before the first page are every page's defaults.
+// What the setting statements change. Those before the first page are the defaults that
+// every page starts from.
 struct Settings {
   Style plain;
   std::map<std::string, Style> styles;
@@ -126,7 +129,8 @@ void setHighlight(int line, Settings& settings, const std::vector<std::string>& 
   }
 }
 
-// Applies a statement that both the defaults and a page may hold; false if it is none of them.
+// Applies a statement that may stand both before the first page and in a page. Returns false
+// when the statement is none of those.
 bool applySetting(int line, Settings& settings, const std::vector<std::string>& words) {
   const std::string& what = words[0];
   if (what == "colour" || what == "color") {
@@ -202,8 +206,8 @@ class LineReader {
       if (codePoint == '\\') {
         if (text.empty()) throw SourceError(line_, "a '\\' at the end of a line");
         const char32_t escaped = next(text);
-        // A letter or digit needs no escape, so one in front of it is a backslash meant to
-        // show (a DOS path such as C:\DJNR) that the page would lose.
+        // A letter or digit needs no escape. So a backslash in front of one was most likely
+        // meant to show, as in a DOS path such as C:\DJNR, and the page would lose it.
         if ((escaped >= 'A' && escaped <= 'Z') || (escaped >= 'a' && escaped <= 'z') ||
             (escaped >= '0' && escaped <= '9'))
           warnings_.push_back({line_, std::string("'\\") + static_cast<char>(escaped) +
@@ -284,8 +288,9 @@ class LineReader {
   std::vector<SourceCell> cells_;
 };
 
-// One more column on the right and one more row below: a shadow offset by one cell, the two
-// corners it leaves free see-through.
+// Adds a drop shadow: one more column on the right and one more row below. Their cells show
+// what lies beneath in the shadow's attribute. The shadow is offset by one cell, so the two
+// corners it leaves free (top right, bottom left) show what lies beneath unchanged.
 void addDropShadow(SourcePage& page, std::uint8_t attr) {
   if (page.height + 1 > kMaxRows || page.width + 1 > kMaxColumns)
     throw SourceError(page.line, "page " + page.name + " has no room for its drop shadow");

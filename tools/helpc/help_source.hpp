@@ -16,8 +16,8 @@ struct SourceCell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
   bool seeThrough = false;  // shows what lies beneath
-  bool keepAttr = false;    // see-through: the character beneath in this cell's own attribute
-  bool reverse = false;     // see-through: applied to the attribute beneath
+  bool keepAttr = false;    // see-through: the character beneath, in this cell's own attribute
+  bool reverse = false;     // see-through: the attribute beneath, reversed
   bool bright = false;
   bool blink = false;
   bool monoReverse = false;  // mapped in reverse on a monochrome display
@@ -41,14 +41,16 @@ struct SourcePage {
   std::optional<int> left;
   std::vector<SourceCell> cells;  // height * width, row by row
   std::vector<SourceLink> links;
-  std::optional<std::string> next;        // the one link without a place on the page
-  std::optional<std::uint8_t> highlight;  // a given highlight attribute
-  bool highlightReverse = true;           // otherwise made from the link's own attribute
+  std::optional<std::string> next;  // the one link without a place on the page
+  // The selected link's attribute, when the source gives one. Otherwise it is made from the
+  // link's own attribute with these modifiers.
+  std::optional<std::uint8_t> highlight;
+  bool highlightReverse = true;
   bool highlightBright = false;
   bool highlightBlink = false;
 };
 
-// Something the source says that is almost certainly not what its writer meant, though the
+// Something in the source that is almost certainly not what its writer meant, though the
 // page can still be made.
 struct SourceWarning {
   int line;
@@ -69,7 +71,7 @@ struct SourceError : std::runtime_error {
 // Reads a whole help source; throws SourceError naming the first line that is wrong.
 Source parseSource(std::string_view text);
 
-// Link and next-page targets that name no page of the source; "RETURN" is not counted, since
+// The link and next-page targets that name no page of the source. "RETURN" is not counted:
 // following it closes the help window.
 std::vector<std::string> missingTargets(const Source& source);
 

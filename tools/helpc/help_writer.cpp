@@ -1,3 +1,4 @@
+// Coding the pages of a help source into the bytes of a help file.
 #include "help_writer.hpp"
 
 #include <algorithm>
@@ -7,7 +8,7 @@ namespace helpc {
 
 namespace {
 
-// A reader takes a stored block of at most two bytes per cell of the 25x80 display.
+// The reader accepts a stored block of at most two bytes per cell of the 25x80 display.
 constexpr std::size_t kMaxStoredBlock = 2 * 25 * 80;
 
 constexpr std::uint8_t kFirstRunMarker = 0xFF;
@@ -42,6 +43,8 @@ void putName(std::vector<std::uint8_t>& out, const std::string& name) {
     out.push_back(static_cast<std::uint8_t>(i < name.size() ? name[i] : ' '));
 }
 
+// The second format has one bit for both kinds of reverse: the reader reverses the attribute
+// beneath a see-through cell with it, and maps the cell in reverse on a monochrome display.
 std::uint8_t secondFlags(const SourceCell& cell) {
   std::uint8_t flags = 0;
   if (cell.seeThrough) flags |= kSecondSeeThrough;
@@ -84,7 +87,7 @@ std::vector<std::uint8_t> pageRecord(const SourcePage& page, Format format) {
   std::vector<std::uint8_t> blocks;
   putBlock(record, blocks, code(blockA), page, "A");
   putBlock(record, blocks, code(blockB), page, "B");
-  put16(record, 0);  // not read
+  put16(record, 0);  // two bytes the reader does not use
   record.push_back(static_cast<std::uint8_t>(page.height));
   record.push_back(static_cast<std::uint8_t>(page.width));
   record.push_back(page.top ? static_cast<std::uint8_t>(0x80 | *page.top) : 0);
@@ -135,7 +138,8 @@ std::vector<std::uint8_t> codeFirst(std::span<const std::uint8_t> block) {
     while (run < 255 && i + 2 * run + 1 < block.size() && block[i + 2 * run] == a &&
            block[i + 2 * run + 1] == b)
       ++run;
-    // A run costs 4 bytes; a unit that starts with the marker can only be written as a run.
+    // A run takes 4 bytes, so it is shorter from 3 copies of a unit on. A unit that starts
+    // with the marker can only be written as a run, even a run of one.
     if (run >= 3 || a == kFirstRunMarker) {
       out.insert(out.end(), {kFirstRunMarker, a, b, static_cast<std::uint8_t>(run)});
     } else {
@@ -148,13 +152,14 @@ std::vector<std::uint8_t> codeFirst(std::span<const std::uint8_t> block) {
 }
 
 std::vector<std::uint8_t> codeSecond(std::span<const std::uint8_t> block) {
-  std::vector<std::uint8_t> runs{1};
+  std::vector<std::uint8_t> runs{1};  // the leading 1 says "run-length coded"
   std::size_t i = 0;
   while (i < block.size()) {
     const std::uint8_t c = block[i];
     std::size_t run = 1;
     while (run < 255 && i + run < block.size() && block[i + run] == c) ++run;
-    // A run costs 3 bytes; the marker byte itself can only be written as a run.
+    // A run takes 3 bytes, so it is shorter from 4 copies on. The marker byte itself can only
+    // be written as a run, even a run of one.
     if (run >= 4 || c == kSecondRunMarker) {
       runs.insert(runs.end(), {kSecondRunMarker, c, static_cast<std::uint8_t>(run)});
     } else {
@@ -182,7 +187,8 @@ std::vector<std::uint8_t> writeHelpFile(const Source& source, Format format) {
   const auto indexOffset = static_cast<std::uint32_t>(out.size());
   for (int i = 0; i < 4; ++i) out[2 + i] = static_cast<std::uint8_t>(indexOffset >> (8 * i));
 
-  // Names compare as their blank-padded 8 bytes.
+  // The reader finds a name by a binary search that compares the 8 bytes padded with blanks,
+  // so the index is sorted the same way.
   const auto padded = [](std::string name) {
     name.resize(8, ' ');
     return name;
