@@ -188,23 +188,24 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
                                            : O_RDWR;
   }
 
+  // On a read-only file system an open for writing succeeds read-only, as on a write-protected
+  // diskette, and the first write finds out.
+  auto openOrWriteProtected = [&] {
+    int fd = ::open(path->c_str(), flags, 0666);
+    if (fd >= 0 || errno != EROFS || creating) return fd;
+    ++systemCalls_;
+    fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+      file->writeProtected = true;
+    } else {
+      errno = EROFS;  // the fault is the file system's, not this second open's
+    }
+    return fd;
+  };
   const Called opened = openHost({.call = creating ? HostCall::Create : HostCall::Open,
                                   .writing = writing,
                                   .waitForReader = fifo},
-                                 [&] {
-                                   int fd = ::open(path->c_str(), flags, 0666);
-                                   if (fd < 0 && errno == EROFS && !creating) {
-                                     // As on a write-protected diskette, the open succeeds and the
-                                     // first write finds out.
-                                     ++systemCalls_;
-                                     fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-                                     if (fd >= 0)
-                                       file->writeProtected = true;
-                                     else
-                                       errno = EROFS;
-                                   }
-                                   return fd;
-                                 });
+                                 openOrWriteProtected);
   if (opened.outcome == Called::Outcome::Ignored) return openNull(access);
   if (!opened.done()) {
     // DOS reports a file that cannot be created for want of its folder as a missing path.
