@@ -68,23 +68,8 @@ class WriteBuffer {
     capacity_ = capacity;
   }
 
-  // A copy of a few bytes as two fixed-size copies that may overlap, which the compiler makes
-  // into plain moves; longer copies go to memcpy.
   static void copy(std::byte* to, const std::byte* from, std::size_t count) {
-    if (count >= 8 && count <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 2 && count < 8) {
-      if (count >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
-      } else {
-        std::memcpy(to, from, 2);
-        std::memcpy(to + count - 2, from + count - 2, 2);
-      }
-    } else if (count > 0) {
-      std::memcpy(to, from, count);
-    }
+    if (count > 0) std::memcpy(to, from, count);  // memcpy wants valid pointers even for 0
   }
 
   std::unique_ptr<std::byte[]> data_;
