@@ -19,8 +19,7 @@ inline bool breakPending() {
 }
 bool takeBreak();  // clears the flag; true when it was set
 
-// takeBreak() and, when it was set, the handler. Every decision of the program calls this, so
-// the test of the flag is inline and only a pending break costs a call.
+// takeBreak() and, when it was set, the handler. Every decision of the program calls this.
 inline void actOnBreak() {
   if (detail::breakFlag != 0) detail::actOnPendingBreak();
 }
@@ -28,8 +27,8 @@ inline void actOnBreak() {
 using BreakHandler = std::function<void()>;
 BreakHandler setBreakHandler(BreakHandler handler);  // gives back the previous one
 
-// While a suspension is alive (the critical-error prompt, the help window), actOnBreak()
-// leaves a pending break for later.
+// While a suspension is alive (the critical-error prompt uses one), actOnBreak() leaves a
+// pending break for later.
 class BreakSuspension {
  public:
   BreakSuspension();
