@@ -13,8 +13,6 @@
 
 namespace failures {
 
-inline constexpr int kHaltStatus = 255;
-
 // The lines the dump file gets after the report: machine type, DOS version, open files and a
 // separator.
 std::vector<std::string> dumpDetails(const platform::Pc& pc, platform::DosVersion version,
