@@ -1,9 +1,10 @@
 // The byte scans of line reading, each fast one followed by its plain twin.
 //
-// The fast scans look at many bytes in one step with the processor's vector instructions
-// (SSE2, which every x86-64 processor has, and AVX2 for the key search where the processor has
-// it); on other processors they are the plain loops. What each one gained is measured in
-// bench/README.md.
+// The fast scans test 16 or 32 bytes in one step with the processor's vector instructions (SSE2,
+// which every x86-64 processor has, and AVX2 for the key search where the processor has it);
+// without them they are the plain loops. What they gained is measured in bench/README.md: "Earlier
+// rounds" (the second round's line reading and passing over lines) and "Third round" (line starts
+// and tabs found sixteen bytes at a time, the search 32 places at a time).
 #include "files/byte_scans.hpp"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ LineScan scanLine(const unsigned char* bytes, std::size_t size) {
   Noted noted{size, size};
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // LF, CR, tab and Ctrl-Z are all below 32. Sixteen bytes at a time: a piece of plain text has
-  // no byte below 32 at all, and only those of the other pieces are looked at one by one.
+  // LF, CR, tab and Ctrl-Z are all below 32. Each step tests sixteen bytes for bytes below 32, and
+  // only the bytes it finds are looked at one by one.
   const __m128i highestControl = _mm_set1_epi8(31);
   for (; i + 16 <= size; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
@@ -83,10 +84,10 @@ LineScan scanLinePlain(const unsigned char* bytes, std::size_t size) {
 namespace {
 
 #if defined(__SSE2__)
-// Which of the `last` bytes (at most 16, at most `at`) right before `at` equal `byte`, one bit
-// each: bit 15 for the byte right before `at`, bit 14 for the one before, and so on. Sixteen
-// bytes are looked at in one step, those before `at`, or the first sixteen when `at` is
-// nearer to the start: so `at` or `size` must be at least 16.
+// Which of the `last` bytes just before `at` (at most 16, and at most `at`) equal `byte`, one bit
+// each: bit 15 for the byte just before `at`, bit 14 for the one before it, and so on. It loads the
+// sixteen bytes before `at`, or the first sixteen when `at` is below 16, so `at` or `size` must be
+// at least 16.
 unsigned bytesBefore(const unsigned char* bytes, std::size_t at, std::size_t last,
                      unsigned char byte) {
   const unsigned char* const from = at >= 16 ? bytes + at - 16 : bytes;
@@ -97,7 +98,7 @@ unsigned bytesBefore(const unsigned char* bytes, std::size_t at, std::size_t las
   return last == 0 ? 0 : equal & (0xFFFFu << (16 - last)) & 0xFFFFu;
 }
 
-// The place after the byte of the highest bit that bytesBefore gave.
+// The place just after the byte that the highest bit of bytesBefore's answer stands for.
 std::size_t afterHighest(std::size_t at, unsigned bits) {
   return at + static_cast<std::size_t>(std::bit_width(bits)) - 16;
 }
@@ -206,8 +207,9 @@ Stop stopAt(const unsigned char* bytes, std::size_t size, std::size_t at, const 
   if (byte == kCtrlZ) return {at, kNoPlace};
   if (!confirmedAt(bytes, size, at, anchor) || !holdsAnchorText(bytes, size, at, anchor))
     return kNoStop;
-  // A tab only ever moves a byte to a later column: a byte more than column - 1 bytes into its
-  // line cannot be at the anchor's column, so only that many bytes before it are looked at.
+  // Each byte of a line takes at least one column, so a byte more than `column - 1` bytes into its
+  // line stands beyond the anchor's column. The line's start is therefore looked for only that far
+  // back.
   const auto lineStart = nearLineStart(bytes, size, at, std::min(at, anchor.column - 1));
   if (!lineStart || recordColumn(bytes, size, *lineStart, at) != anchor.column) return kNoStop;
   return {at, *lineStart};
@@ -239,9 +241,9 @@ Stop firstStopByteByByte(const unsigned char* bytes, std::size_t size, const Anc
 // ---- The search for the places that may stop it --------------------------------------------
 
 #if defined(__SSE2__)
-// `Width` bytes side by side, compared all at once with the operators of the compiler's vector
-// types. The same code serves 16 and 32 bytes: compiled in a function for AVX2, the 32-byte
-// form takes the wide registers; elsewhere it would take two 16-byte ones.
+// `Width` bytes side by side in one of the compiler's vector types, whose operators compare them
+// all at once. One code serves 16 and 32 bytes: in a function compiled for AVX2 the 32-byte form
+// uses the 32-byte registers; elsewhere the compiler would split it into two 16-byte halves.
 template <std::size_t Width>
 struct Lanes {
   using Bytes [[gnu::vector_size(Width)]] = signed char;
@@ -266,16 +268,16 @@ template <std::size_t Width>
   return bits;
 }
 
-// A place from `at` on that may stop the passing over, as the bytes around it tell; or, with
-// `found` false, where the search stopped short of the end for want of a whole step.
+// A place from `at` on that, by the bytes around it, may stop the passing over; or, with `found`
+// false, where the search ended before the end of the bytes because no whole step was left.
 struct Candidate {
   std::size_t at;
   bool found;
 };
 
-// `Width` places a step: the anchor's first character there, its second right after (any byte
-// for a text of one character), and its confirming character `confirmOffset` bytes on; or a CR
-// not followed by LF; or a Ctrl-Z.
+// Looks at `Width` places a step for a candidate: a place with the anchor's first character, its
+// second character just after it (any byte, for a text of one character) and its confirming
+// character `confirmOffset` bytes on; a CR not followed by LF; or a Ctrl-Z.
 template <std::size_t Width>
 [[gnu::always_inline]] inline Candidate nextCandidate(const unsigned char* bytes, std::size_t size,
                                                       const Anchor& anchor, std::size_t at) {
@@ -317,8 +319,9 @@ Candidate nextCandidate16(const unsigned char* bytes, std::size_t size, const An
 [[gnu::target("avx2")]] Candidate nextCandidate32(const unsigned char* bytes, std::size_t size,
                                                   const Anchor& anchor, std::size_t at) {
   const Candidate candidate = nextCandidate<32>(bytes, size, anchor, at);
-  // GCC 12 with link-time optimisation left out this clearing of the wide registers, which
-  // made the whole run twice as slow (bench/README.md, third round): so it is done by hand.
+  // GCC 12 with link-time optimisation left out this clearing of the upper halves of the 32-byte
+  // registers, which made the whole run twice as slow (bench/README.md, "Third round"). So it is
+  // done here by hand.
   _mm256_zeroupper();
   return candidate;
 }

@@ -25,18 +25,18 @@ LineScan scanLinePlain(const unsigned char* bytes, std::size_t size);
 std::size_t lineStartOf(const unsigned char* bytes, std::size_t size, std::size_t at);
 std::size_t lineStartOfPlain(const unsigned char* bytes, std::size_t at);
 
-// A place in the bytes that stops the passing over of lines, and for the key's text the start
-// of its line.
+// A place where the passing over of lines must stop. When the place holds the key's text,
+// `lineStart` is where its line starts.
 inline constexpr std::size_t kNoPlace = SIZE_MAX;
 struct Stop {
   std::size_t place;      // kNoPlace: none
   std::size_t lineStart;  // kNoPlace: not worked out (the stop is a CR or a Ctrl-Z)
 };
 
-// The first place of the bytes, which start at the start of a line, that needs a closer look
-// than passing over: a CR that is not followed by LF, a Ctrl-Z, or the anchor's text at the
-// anchor's column of its line with the anchor's confirming character in place (when that
-// place is among the bytes). {kNoPlace, kNoPlace} when there is none. The anchor has a text.
+// The first place where passing over must stop for a closer look: a CR that no LF follows, a
+// Ctrl-Z, or the anchor's text at the anchor's column of its line with the anchor's confirming
+// character in place (or that place beyond the bytes). The bytes must begin at the start of a line,
+// and the anchor must have a text. {kNoPlace, kNoPlace} when there is no such place.
 Stop firstStop(const unsigned char* bytes, std::size_t size, const Anchor& anchor);
 Stop firstStopPlain(const unsigned char* bytes, std::size_t size, const Anchor& anchor);
 

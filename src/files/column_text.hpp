@@ -1,5 +1,5 @@
-// A text that a record must hold at a given column, such as a column title of a table header;
-// a line is told by a few of them.
+// A text that a record must hold at a given column, such as a column title of a table header. A
+// line is recognised by a few of them.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,6 @@ constexpr bool holdsAll(std::string_view record, std::span<const ColumnText> key
   for (const ColumnText& part : key) {
     const std::size_t from = part.column - 1;
     if (from + part.text.size() <= record.size()) {
-      // Byte by byte: the texts are a few characters, shorter than a call to compare them.
       for (std::size_t i = 0; i < part.text.size(); ++i)
         if (record[from + i] != part.text[i]) return false;
       continue;

@@ -1,3 +1,5 @@
+// The run-wide state of the line files: closing them all at the end, and the tallies of their
+// writes.
 #include "files/file_context.hpp"
 
 #include "files/line_file.hpp"
@@ -17,8 +19,9 @@ void FileContext::closeAll() {
   while (register_.size() > 0) {
     LineFile& file = register_.file(register_.size() - 1);
     file.close();
-    // Closing writes what DOS still held of the file; the close's own DOS error is the last
-    // one, since putting the register entry back makes no DOS call that sets it.
+    // Closing writes what DOS still held back of the file, so a close can fail. Its DOS error is
+    // still the last one here: removing the register entry only gives back memory, which sets no
+    // error.
     const platform::DosError error = dos_.lastError();
     if (error != platform::kNoError && writeTally(file).lines > 0)
       noteWriteFailure(file, WriteTally::Step::Close, error, false);

@@ -74,7 +74,8 @@ class FileContext {
 
   platform::Dos& dos_;
   ErrorCode errorCode_ = 0;
-  // Few files are written (one, the price file), so a list with the last one used at hand.
+  // Few files are written (one: the price file), so the tallies are a short list, and the one used
+  // last is remembered.
   std::vector<std::pair<const LineFile*, WriteTally>> tallies_;
   std::size_t lastTally_ = 0;
   WriteFailureObserver writeFailureObserver_;

@@ -1,3 +1,4 @@
+// The name of a line file and the test of which characters a DOS file name may hold.
 #include "files/file_name.hpp"
 
 namespace files {

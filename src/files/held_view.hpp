@@ -1,6 +1,6 @@
-// The bytes of a line file as DOS last showed them, kept from one read to the next: lines are
-// looked at where DOS holds them, and DOS is asked again only for bytes it has not shown, or
-// once it says that what it showed may have changed.
+// The bytes of a line file as DOS last showed them, kept from one read to the next. Lines are read
+// from these bytes; DOS is asked again only for bytes it has not shown, or once it says that the
+// bytes it showed may have changed.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,8 @@
 
 namespace files {
 
-// How many bytes one DOS read asks for: what DOS holds in one piece, many lines.
+// How many bytes one DOS read asks for: as much as the host layer keeps in one block, enough for
+// many lines.
 inline constexpr std::size_t kReadAhead = 64 * 1024;
 
 class HeldView {

@@ -33,11 +33,11 @@ class LineFile {
   std::uint64_t lastLength() const { return lastLength_; }
   std::span<char> record() const { return record_; }
 
-  // READNEXT, again and again while it finds a line, another line follows, the record does not
-  // hold the key and no Ctrl-Break is pending: afterwards the file, its record and the error
-  // code are as those reads one by one would leave them. Lines that plainly cannot hold the
-  // key are passed over where DOS holds them, without filling the record that the next read
-  // replaces. Whether the record holds the key at the end.
+  // READNEXT again and again, as long as each read finds a line, another line follows, the record
+  // does not hold the key and no Ctrl-Break is pending. Afterwards the file, its record and the
+  // error code are as those reads one by one would leave them. Lines that plainly cannot hold the
+  // key are passed over in the bytes DOS holds, without filling the record, since the next read
+  // replaces it. Gives whether the record holds the key at the end.
   bool readNextUntil(const LineKey& key);
 
  private:
@@ -51,22 +51,24 @@ class LineFile {
 
   // Nothing owed to the record (see readNext).
   static constexpr std::uint64_t kNothingOwed = UINT64_MAX;
-  // READNEXT. `owedFrom`, unless kNothingOwed: the lines held from there up to the read's start
-  // were passed over unread by readNextUntil, and the record still owes the text of the last
-  // of them (see readLine).
+  // READNEXT itself. When `owedFrom` is not kNothingOwed, readNextUntil has passed over the lines
+  // held from there up to this read's start without reading them, and the record still owes the
+  // text of the last of them (see readLine).
   void readNext(std::uint64_t owedFrom);
   // Reads the line that starts at byte `from` and, when there is one, fills the record with it.
-  // When DOS refuses a read, nothing read counts and the record is left alone: a row cut short
-  // by a failing device would otherwise give a plausible wrong price. A line that CR makes
-  // overwrite itself is built in a work buffer of `width` bytes, allocated from DOS memory for
-  // the read (no memory for it: a fatal halt); any other line goes from the bytes DOS holds
-  // straight into the record. A line owed to the record (`owedFrom`) is paid before anything
-  // that might leave the record alone; a line read from held bytes replaces it anyway.
+  // When DOS refuses a read, nothing read counts and the record is left alone: a row cut short by a
+  // failing device would otherwise give a plausible wrong price. The usual line goes from the bytes
+  // DOS holds straight into the record. Any other (a CR or Ctrl-Z inside it, longer than `width`,
+  // or running past the held bytes) is built in a work buffer of `width` bytes, taken from the DOS
+  // memory for the read; no memory for it is a fatal halt. A line owed to the record (`owedFrom`)
+  // is paid before anything that might leave the record alone; a line read from the held bytes
+  // replaces it anyway.
   LineRead readLine(std::uint64_t from, std::size_t width, std::uint64_t owedFrom);
   // Fills the record with the text of the last line held from `owedFrom` up to `upTo`.
   void payOwedLine(std::uint64_t owedFrom, std::uint64_t upTo);
-  // Every read needs the memory for its work buffer, even when the line goes straight into the
-  // record and the buffer is never taken: no block that large is a fatal halt. Gives the size.
+  // Every read needs memory for its work buffer, even one whose line goes straight into the record
+  // and never takes the buffer: when the pool has no block that large, the read is a fatal halt.
+  // Gives the buffer's size.
   std::size_t haltWithoutWorkBuffer() {
     if (memoryCheckedAt_ != memoryChanges_) checkWorkBufferMemory();
     return workWidth_;
@@ -82,8 +84,9 @@ class LineFile {
   void close();
   // Whether the physical file behind `path` or `handle` is open through another line file.
   bool heldElsewhere(std::string_view path, std::optional<platform::Handle> handle);
-  // The outcome of a write of `wanted` bytes that DOS took `written` of, `error` its last
-  // error: a refusal gives its DOS number, a short write 5.
+  // Sets the error code for a write of `wanted` bytes of which DOS took `written` (none: DOS
+  // refused it, with `error`). A refusal gives its DOS error, a short write 5 (access denied, as
+  // DOS reports a full disk).
   void noteWrite(std::optional<std::uint32_t> written, platform::DosError error,
                  std::size_t wanted);
 
@@ -98,7 +101,9 @@ class LineFile {
   std::uint64_t readBase_ = 0;
   std::uint64_t lastLength_ = 0;
   HeldView held_;  // what DOS last showed of the file, for the next read
-  // The free memory changes only with the blocks: it is looked at again only after they have.
+  // The pool's count of blocks taken and given back. The free memory can change only when it moves,
+  // so the work buffer's memory is tested again only then (bench/README.md, "What the speed-only
+  // interface methods pay", `memoryChanges()`).
   const std::uint64_t& memoryChanges_;
   std::size_t workWidth_;  // of the work buffer, fixed by the record's length
   std::uint64_t memoryCheckedAt_ = UINT64_MAX;
@@ -107,7 +112,8 @@ class LineFile {
 // Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no
 // line follows).
 void REWIND(LineFile& file);
-// Reads the next line into the record (33 when not open or positioned, 34 when no line).
+// Reads the next line into the record (33 when not open or positioned, 34 when no line is left, the
+// DOS error when DOS refuses the read).
 void READNEXT(LineFile& file);
 // True when no line is left or the file is not open; leaves the error code alone.
 bool ATEND(const LineFile& file);

@@ -1,5 +1,5 @@
-// A line told by a few texts at given columns, such as the header of a quote table, with the
-// one of them that the bytes of a file are searched for.
+// A line recognised by a few texts at given columns, such as the header of a quote table, and the
+// one of those texts that the bytes of a file are searched for.
 #pragma once
 
 #include <array>
@@ -14,8 +14,9 @@
 
 namespace files {
 
-// The bytes of a text of at most eight characters as a word loaded from memory holds them, in
-// `word`, and the bytes that the text takes, all ones, in `mask`.
+// A text of at most eight characters as a 64-bit word, laid out as a load of its bytes from memory
+// would give it (`word`), with all ones in the bytes that the text takes (`mask`). A record is then
+// compared with the text in one step (bench/README.md, "Fourth round", "key texts as words").
 struct TextWord {
   std::uint64_t word = 0;
   std::uint64_t mask = 0;
@@ -39,26 +40,27 @@ inline bool holdsTextWord(const void* at, const TextWord& bytes) {
   return ((word ^ bytes.word) & bytes.mask) == 0;
 }
 
-// What the bytes are searched for: the longest text of a key that holds no blank, at its
-// column. Every line whose record holds the key holds that text, and lines without it can
-// go unread.
+// What the file's bytes are searched for: the key's longest text without a blank, and its column.
+// Every line whose record holds the key has that text in its bytes, so the lines without it can be
+// passed over unread.
 struct Anchor {
   std::string_view text;   // empty when every text of the key has a blank
   std::size_t column = 0;  // counted from 1
-  // The text as the bytes of a word, when it fits in one (else no mask): compared in one step.
+  // The text as a TextWord when it has at most eight characters; otherwise its mask is 0.
   TextWord bytes;
-  // A byte that the search wants `confirmOffset` bytes after the anchor's first, besides its
-  // first two: the first character of another text of the key that every line holding the
-  // key has at that distance, or else the anchor's last character.
+  // A third byte that the search checks besides the anchor's first two, `confirmOffset` bytes after
+  // its first. It is the first character of another text of the key that stands at that fixed
+  // distance in every line holding the key, or else the anchor's last character (bench/README.md,
+  // "Fourth round", "search confirms by the next column title").
   std::size_t confirmOffset = 0;
   char confirm = 0;
 };
 
-// Whether a text of the key at `column` stands, in every line whose record holds the key,
-// exactly `column - anchorColumn` bytes after the anchor's first byte. It does when every
-// column between the anchor's end and `column` must take one byte of its own. Only a tab can
-// take more: it leads to the next multiple of 8, and one that would pass over columns yet land
-// at or before `column` could stand between them.
+// Whether a text of the key at `column` stands, in the bytes of every line whose record holds the
+// key, exactly `column - anchorColumn` bytes after the anchor's first byte. It does when each
+// column from the anchor's end up to `column` must come from a byte of its own. Only a tab can fill
+// more than one column, up to the next multiple of 8; the distance is not fixed when a tab in
+// between could fill several columns and still end at or before `column`.
 constexpr bool atFixedDistance(std::size_t anchorColumn, std::size_t anchorLength,
                                std::size_t column) {
   if (column < anchorColumn + anchorLength) return false;
@@ -104,8 +106,8 @@ class LineKey {
     }
   }
 
-  // holdsAll for this key: a word compared for each text, where the record has eight bytes
-  // from its column on.
+  // holdsAll for this key. Each text is compared as one word where the record has eight bytes from
+  // its column on; otherwise holdsAll decides.
   bool heldBy(std::string_view record) const {
     if (!inWords_) return holdsAll(record, texts);
     for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -1,6 +1,7 @@
 // Reading one line into the record of a line file. Every read names its position, so nothing
-// depends on where the file pointer was; the bytes are looked at where DOS holds them, and the
-// work buffer is written only for a line that CR makes overwrite itself.
+// depends on where the file pointer was. The usual line is copied from the bytes DOS holds straight
+// into the record; only the others (a CR or Ctrl-Z inside the line, a line longer than the work
+// buffer, one that runs past the held bytes) are built in the work buffer.
 #include "files/line_reader.hpp"
 
 #include <algorithm>
@@ -31,8 +32,8 @@ struct PlainLine {
   std::size_t firstTab;  // where its first tab stands; `length` when it has none
 };
 
-// The usual line: its bytes all in view, ended by LF or CR LF, with no other CR and no Ctrl-Z.
-// Nothing when the line needs the general reading.
+// The usual line: all its bytes in view, ended by LF or CR LF, no longer than the work buffer, with
+// no other CR and no Ctrl-Z. Nothing when the line needs the general reading.
 std::optional<PlainLine> plainLine(std::span<const std::byte> view, std::size_t width) {
   const auto* begin = reinterpret_cast<const unsigned char*>(view.data());
   const LineScan scan = scanLine(begin, view.size());
@@ -51,9 +52,10 @@ constexpr auto kColumnNumbers = [] {
   return numbers;
 }();
 
-// Sixteen record bytes from column `at` (0-based): those of the line below `lengths` (the
-// line's length in every byte) copied, the rest blanks, all sixteen decided by one comparison
-// (the record filled by blending: bench/README.md, second round).
+// Fills sixteen record bytes from column `at` (counted from 0). A byte whose column is below the
+// line's length (which `lengths` holds in every byte) is copied from the line; the others become
+// blanks. One comparison decides all sixteen (bench/README.md, "Earlier rounds": the second round's
+// line reading, "the record filled by blending").
 void blendLane(const std::byte* source, std::size_t at, __m128i lengths, char* out) {
   const __m128i columns =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kColumnNumbers.data() + at));
@@ -65,8 +67,9 @@ void blendLane(const std::byte* source, std::size_t at, __m128i lengths, char* o
 }
 #endif
 
-// The record from a line whose first tab (if any) is known. `readable` bytes from the line's
-// start may be looked at, the line and whatever follows it in view.
+// Fills the record from a line whose first tab is known (`firstTab`; the line's length when it has
+// none). `readable` is how many bytes from the line's start may be read: the line and what follows
+// it in view.
 void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::size_t readable,
                     std::span<char> record) {
   const std::size_t direct = std::min(line.size(), record.size());
@@ -76,7 +79,8 @@ void fillRecordFrom(std::span<const std::byte> line, std::size_t firstTab, std::
   }
   char* const out = record.data();
 #if defined(__SSE2__)
-  // Columns count in signed bytes here, so records of up to 127 characters.
+  // blendLane compares columns as signed bytes, so this way takes records of at most 127
+  // characters.
   if (record.size() >= 16 && record.size() <= kColumnNumbers.size() - 1 &&
       readable >= record.size()) {
     const __m128i lengths = _mm_set1_epi8(static_cast<char>(direct));
@@ -103,10 +107,9 @@ LineRead refusedRead() {
   return result;
 }
 
-// The general reading, byte by byte into the work buffer, which is allocated for this read:
-// CR overwrites from column 1, the line may run over several reads, bytes beyond the buffer
-// are dropped but consumed. Only rare lines come here, so it is kept apart from the usual
-// line's code.
+// The general reading, byte by byte into a work buffer taken from the DOS memory for this read. A
+// CR sends the bytes after it back to column 1, the line may run over several DOS reads, and bytes
+// beyond the buffer are consumed but dropped. Only the lines that plainLine turns down come here.
 [[gnu::noinline]] LineRead readLineByteByByte(HeldView& bytes, std::uint64_t from,
                                               std::span<const std::byte> firstView,
                                               std::size_t width, std::span<char> record) {
@@ -116,8 +119,8 @@ LineRead refusedRead() {
   std::optional<std::span<const std::byte>> view = firstView;
   enum class Stop { NoData, CtrlZ, LineFeed };
   std::uint64_t consumed = 0;
-  std::size_t column = 0;    // c
-  std::size_t furthest = 0;  // m
+  std::size_t column = 0;    // where the next byte goes
+  std::size_t furthest = 0;  // the furthest column reached before a CR
   std::byte* const buffer = work.bytes().data();
   Stop stop = Stop::NoData;
   std::size_t pos = 0;
@@ -177,7 +180,7 @@ void LineFile::payOwedLine(std::uint64_t owedFrom, std::uint64_t upTo) {
   if (owedFrom == kNothingOwed || upTo <= owedFrom) return;
   const std::span<const std::byte> held = held_.heldFrom(owedFrom);
   const auto length = static_cast<std::size_t>(upTo - owedFrom);
-  if (held.size() < length) return;  // not so: lines passed over stay held until read
+  if (held.size() < length) return;  // does not happen: skipped lines stay held until read
   const std::string_view lines(reinterpret_cast<const char*>(held.data()), length);
   std::size_t textEnd = length - 1;  // the LF that ends the owed line
   const std::size_t lineFeedBefore = lines.substr(0, textEnd).rfind(static_cast<char>(kLf));

@@ -12,7 +12,7 @@
 
 namespace files {
 
-// The size W of the work buffer for a record of `recordLength` characters.
+// The size of the work buffer for a record of `recordLength` characters.
 constexpr std::size_t workBufferSize(std::size_t recordLength) {
   if (recordLength >= 21834) return 65500;
   return recordLength * 3 < 512 ? 512 : recordLength * 3;

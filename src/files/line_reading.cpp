@@ -1,4 +1,4 @@
-// REWIND, READNEXT, ATEND and the skipping read.
+// Reading line files: REWIND, READNEXT, ATEND and the skipping read (readNextUntil).
 #include "files/line_file.hpp"
 #include "files/line_reader.hpp"
 #include "files/line_skipping.hpp"
@@ -52,13 +52,15 @@ bool LineFile::readNextUntil(const LineKey& key) {
   for (;;) {
     std::uint64_t owedFrom = kNothingOwed;
     if (open_ && positioned_ && readSincePositioning_) {
-      // Memory does not change while lines are passed over: one test stands for their reads.
+      // Passing over lines takes no memory, so one test of the work buffer's memory stands for all
+      // the reads it saves.
       haltWithoutWorkBuffer();
       const std::uint64_t from = readBase_ + lastLength_;
       const SkippedLines skipped = skipLines(held_, from, key.anchor);
       if (skipped.any) {
-        // As the last of those reads leaves it, but for the record, which the read below
-        // replaces; it still owes that line's text for a read that would leave it alone.
+        // Leave the file as the last of those reads would, except for the record, which the read
+        // below replaces. If that read leaves the record alone instead, it first fills the record
+        // with the last line passed over: the record owes that line.
         clearError();
         readBase_ = skipped.end;
         lastLength_ = 0;

@@ -1,4 +1,4 @@
-// EMPTYFILE, CREATEFILE and APPENDLINE.
+// Writing line files: EMPTYFILE, CREATEFILE and APPENDLINE.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -26,8 +26,9 @@ unsigned nonBlankBits(const char* at) {
 }
 #endif
 
-// The length without trailing blanks, from the end sixteen bytes at a time where the processor
-// has SSE2 (else eight): in the last piece that is not all blanks, its last non-blank ends it.
+// The length without trailing blanks, looked for from the end sixteen bytes at a time where the
+// processor has SSE2, then eight at a time on a little-endian host, then byte by byte. In the last
+// piece that is not all blanks, its last non-blank ends the text.
 std::size_t lengthByPieces(std::span<const char> record) {
   std::size_t length = record.size();
 #if defined(__SSE2__)
@@ -56,11 +57,13 @@ std::size_t lengthByPieces(std::span<const char> record) {
 // record, which is mostly blank.
 std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
 #if defined(__SSE2__)
-  // Most lines are short. The first 32 characters are looked at in one step, once the rest is
-  // known to be blank: where in them a line ends then takes no branch that could be mispredicted.
+  // Most lines are short. Once the rest of the record is known to be blank, the first 32 characters
+  // are looked at in one step, with no branch on where a short line ends (bench/README.md, "Fourth
+  // round", "blank tail of a record").
   constexpr std::size_t kHead = 32;
   if (record.size() >= kHead) {
-    // The rest is tested in one step: its pieces' blanks together.
+    // Each piece of the rest is compared with blanks and the answers are joined, so that one test
+    // tells whether all of the rest is blank.
     const __m128i blanks = _mm_set1_epi8(' ');
     __m128i restBlank = _mm_cmpeq_epi8(blanks, blanks);
     for (std::size_t at = kHead; at < record.size(); at += 16) {
@@ -69,7 +72,8 @@ std::size_t lengthWithoutTrailingBlanks(std::span<const char> record) {
       restBlank = _mm_and_si128(restBlank, _mm_cmpeq_epi8(piece, blanks));
     }
     if (_mm_movemask_epi8(restBlank) != 0xFFFF) {
-      // Something after the head is not blank, or the overlapping last piece saw the head.
+      // Something after the head is not blank, or the last piece overlapped the head and saw its
+      // characters.
       const std::size_t rest = lengthByPieces(record.subspan(kHead));
       if (rest != 0) return kHead + rest;
     }

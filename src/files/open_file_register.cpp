@@ -1,3 +1,4 @@
+// The open-file register, kept in blocks of the DOS memory pool.
 #include "files/open_file_register.hpp"
 
 #include <cstring>
