@@ -29,7 +29,8 @@ struct ConversionData {
   Text<60> INNAME;
   Text<60> OUTNAME;
 
-  // Each line file's record is its one field: the same bytes.
+  // Each line file reads into and writes from the text item above it: its record is that item's
+  // bytes.
   Text<76> QUOTELINE;
   Text<80> PRICELINE;
   files::LineFile CAPTURE{files, INNAME.bytes(), QUOTELINE.bytes()};

@@ -1,3 +1,5 @@
+// CONVERT: the row after a quote header into one price line, by the fraction rules or by the
+// decimal form.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -70,8 +72,9 @@ void runFractionRules(ConversionData& d) {
 }
 
 // Whether the rules below set WHOLE again in this call, whatever they find: a row in the decimal
-// form does, and so does a fraction rule whose blank column is a blank. WHOLE from the columns
-// 44 to 51 is then never read, and is not worked out.
+// form does, and so does a fraction rule whose blank column is a blank. WHOLE from the columns 44
+// to 51 is then never read, so it is not worked out (bench/README.md, "Fourth round", "WHOLE from
+// columns 44 to 51").
 bool wholeSetAgain(const Text<76>& line) {
   if (line.column(13) == '.') return true;
   for (const FractionRule& rule : kFractionRules)
@@ -82,10 +85,10 @@ bool wholeSetAgain(const Text<76>& line) {
 }  // namespace
 
 bool outputIsOn(const Text<60>& outName) {
-  // OUTNAME reads "NONE" when its first four characters, a to z made capitals, are "NONE" and
-  // only blanks follow. The four first are compared as one word, which settles almost every
-  // name at once, without trimming the 60 characters. Clearing bit 5 makes n, o and e
-  // capitals; no other character becomes N, O or E by it.
+  // OUTNAME reads "NONE" when its first four characters, with a to z made capitals, are "NONE" and
+  // only blanks follow. The first four are compared as one word, which settles almost every name
+  // without trimming the 60 characters (bench/README.md, "Fourth round", "output switch"). Clearing
+  // bit 5 makes n, o and e capitals, and turns no other character into N, O or E.
   constexpr std::string_view kNone = "NONE";
   constexpr auto kNoneWord = std::bit_cast<std::uint32_t>(std::array{'N', 'O', 'N', 'E'});
   constexpr auto kCapitals =

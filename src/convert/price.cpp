@@ -1,3 +1,4 @@
+// The price arithmetic (the fraction value) and the writing of a price and of the price line.
 #include "convert/price.hpp"
 
 #include <algorithm>
@@ -17,8 +18,9 @@ bool isDigitValue(const Price& value) {
          value.scaled() % Price::kScale == 0;
 }
 
-// The quotient n / d of two digits in thousandths, rounded to the nearest; 0 for d = 0. Looked
-// up, as a division by d costs more than the rest of a fraction rule.
+// The quotient n / d of two digits in thousandths, rounded to the nearest; 0 for d = 0. A table in
+// place of a division: bench/README.md, "Third round", step "decimal close, fractions", found no
+// change the timings could tell.
 constexpr auto kDigitQuotients = [] {
   std::array<std::array<std::int16_t, 10>, 10> table{};
   for (std::int64_t n = 0; n < 10; ++n) {
@@ -33,9 +35,9 @@ constexpr auto kDigitQuotients = [] {
 
 Price fractionValue(const Price& whole, const Price& numer, const Price& denom) {
   if (isDigitValue(numer) && isDigitValue(denom)) {
-    // Worked out in thousandths, the same value as in doubles: a quotient of two digits in
-    // thousandths is a whole number or at least 1/18 away from a half, and the double sum of a
-    // Decimal(8.3) and such a quotient is off by far less than that.
+    // Worked out in thousandths, which gives the same value as the double arithmetic: a quotient of
+    // two digits in thousandths is a whole number or at least 1/18 away from a half, and the double
+    // sum of a Decimal(8.3) and such a quotient is off by far less than that.
     const auto n = static_cast<std::size_t>(numer.scaled() / Price::kScale);
     const auto d = static_cast<std::size_t>(denom.scaled() / Price::kScale);
     // WHOLE is below the modulus in magnitude and the quotient at most 9, so that one
@@ -75,11 +77,12 @@ constexpr std::uint64_t packed(std::string_view text) {
   return word;
 }
 
-// Each number below 1000 written out in one word: as the whole part of a price in bytes 0 to 2
-// (no leading zeros, but a single 0 stays; blanks after it) with its length in byte 3, and as
-// thousandths in bytes 4 to 6 (the three digits, their trailing zeros blanks) with the length
-// of "." and them in byte 7. Eight bytes an entry keep the table small (8 KB), which measured
-// faster than a wider one (bench/README.md, fourth round, "digits table").
+// Each number below 1000 written out in one word: as the whole part of a price in bytes 0 to 2 (no
+// leading zeros, but a single 0 stays; blanks after it) with its length in byte 3, and as
+// thousandths in bytes 4 to 6 (the three digits, their trailing zeros blanks) with the length of
+// "." and them in byte 7. Eight bytes an entry keep the table at 8 KB, which stays in the
+// first-level cache: callgrind's model counted fewer first-level misses (bench/README.md, "Fourth
+// round", "digits table").
 constexpr std::array<std::uint64_t, 1000> kThreeDigits = [] {
   std::array<std::uint64_t, 1000> table{};
   for (unsigned n = 0; n < 1000; ++n) {
@@ -125,8 +128,9 @@ std::uint32_t fractionText(std::uint32_t thousandths, std::size_t& length) {
 std::uint64_t quoteAndTicker(std::string_view columns, std::size_t& length) {
   std::uint64_t ticker = kEightBlanks;
   if (std::endian::native == std::endian::little && columns.size() == kLongestTicker) {
-    // The usual case: the six columns in two loads, put together in one word, which measured
-    // faster than a copy through memory (bench/README.md, third round, "store forwarding").
+    // The usual case: the six columns in two loads, put together in one word in a register, not
+    // stored field by field and copied through memory (bench/README.md, "Third round", step "store
+    // forwarding, search").
     std::uint32_t first = 0;
     std::uint16_t last = 0;
     std::memcpy(&first, columns.data(), sizeof first);
@@ -141,7 +145,7 @@ std::uint64_t quoteAndTicker(std::string_view columns, std::size_t& length) {
   return '"' | ticker << 8;
 }
 
-// Stores the first `bytes` characters of a packed word: on a little-endian host one store.
+// Stores the first `Bytes` characters of a packed word; on a little-endian host in one store.
 template <std::size_t Bytes = 8>
 void storeWord(char* at, std::uint64_t word) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -154,9 +158,10 @@ void storeWord(char* at, std::uint64_t word) {
 }  // namespace
 
 std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& price) {
-  // A Decimal(8.3) has at most 11 significant digits, so its 14-digit rendering is exactly
-  // its stored digits; writing them from the scaled integer gives the same text. The pieces are
-  // whole words: "-" (1), the whole part (8) and the fraction (4) make the 13 bytes of `out`.
+  // A price is written as its double with 14 significant digits would be. A Decimal(8.3) has at
+  // most 11 significant digits, so that text is exactly its stored digits, and writing them from
+  // the scaled integer gives the same text. The pieces are written as whole words: "-" (1), the
+  // whole part (8) and the fraction (4) make the 13 bytes of `out`.
   static_assert(Price::kPlaces == 3, "the fraction is written as three digits");
   static_assert(kLongestPriceText == 1 + 8 + 4);
   const std::int64_t scaled = price.scaled();
@@ -184,8 +189,9 @@ std::string priceText(const Price& price) {
 
 void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price) {
   // Built in a blank line, a word at a time: each piece may write blanks past its own end, which
-  // the next piece overwrites. The line is stored into the record as a text is: cut to the
-  // record, blanks after it.
+  // the next piece overwrites (bench/README.md, "Third round", step "conversion": the price line
+  // composed a word at a time). The line is stored into the record as a text is: cut to the record,
+  // blanks after it.
   constexpr std::size_t kRoom = 32;  // the longest line (22) and the words written past it
   std::array<char, kRoom> line;
   line.fill(' ');

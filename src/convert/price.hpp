@@ -18,22 +18,22 @@ namespace convert {
 using Price = Decimal<8, 3>;
 
 // The price a text stores: the text-to-number rule, then the storing rule of a Decimal(8.3).
-// Inline, as it runs for every price column of every row.
 inline Price priceValue(std::string_view text) {
-  // A plain decimal with at most 3 places (kPlaces) is, times 1000, an integer N below 10^15.
-  // Its nearest double times 1000 differs from N by at most N * 2^-53 < 0.5, so storing that
-  // double rounds to N exactly: the integer can be stored directly, without the double.
+  // A plain decimal with at most 3 places (kPlaces) is, times 1000, an integer N below 10^15. The
+  // double nearest to it, times 1000, differs from N by at most N * 2^-53 < 0.5, so storing that
+  // double rounds to N exactly. So N can be stored directly, without the double.
   const std::int64_t scaled = scaledPlainDecimal(text, Price::kPlaces);
   if (scaled != kNotPlainDecimal) return Price::fromScaled(scaled);
   return Price::fromDouble(numberValue(text));
 }
 
-// priceValue of the `Length` characters at `Offset` of `source`, which holds them all: the
-// fixed columns of a quote row. One character is a number only as a digit; up to eight are
-// read as one word where the quick reader settles them; up to sixteen whose first ones are
-// blanks, so that only the last eight can hold the number, are read as those last eight (the
-// decimal close, columns 7 to 16, is such a text: its two first columns are blank); the rest
-// take the way of priceValue.
+// priceValue of the `Length` characters at `Offset` of `source`, which holds them all: the fixed
+// columns of a quote row. One character is a number only as a digit. Up to eight characters go to
+// quickScaledValue as one word. Up to sixteen whose first `Length - 8` are blanks can hold a number
+// only in their last eight, so those eight go to quickScaledValue (the decimal close, columns 7 to
+// 16, is such a text: in a quote row its first two columns are blank). What the quick reader leaves
+// undecided, and every other text, goes to priceValue. Reading the columns a word at a time is
+// measured in bench/README.md, "Third round", step "conversion".
 template <std::size_t Offset, std::size_t Length>
 Price priceValueAt(std::string_view source) {
   static_assert(Price::kPlaces == 3, "the quick reader scales by 1000");
@@ -74,10 +74,11 @@ inline constexpr std::size_t kLongestTicker = 6;
 // that length are left unspecified.
 std::size_t writePriceText(std::span<char, kLongestPriceText> out, const Price& price);
 
-// Stores the price line into the record of a price file, as storing it into a text does (cut
-// to the record, blank-padded), without building a std::string: a double quote, the ticker
-// columns without trailing blanks, a double quote, "," and the price text. The ticker columns
-// are at most kLongestTicker.
+// Stores the price line into the record of a price file, as storing it into a text does (cut to the
+// record, blank-padded), without building a std::string: a double quote, the ticker columns without
+// trailing blanks, a double quote, "," and the price text. The ticker columns are at most
+// kLongestTicker characters. Composing the line in place is measured in bench/README.md, "Earlier
+// rounds" (the second round's conversion step).
 void composePriceLine(std::span<char> record, std::string_view tickerColumns, const Price& price);
 
 }  // namespace convert

@@ -1,6 +1,7 @@
 // Text to number for the short columns of a quote row, eight characters at a time: a handful of
-// word operations settle the texts that quote rows hold (blank, a plain unsigned decimal,
-// plainly not a number) and leave every other text to the general rule.
+// operations on one 64-bit word settle the texts that quote rows hold (blank, a plain unsigned
+// decimal, plainly not a number) and leave every other text to the general rule (bench/README.md,
+// "Third round", step "conversion": columns read a word at a time).
 #pragma once
 
 #include <bit>
@@ -101,15 +102,15 @@ constexpr std::int64_t quickScaledNonBlank(std::uint64_t eight) {
 
 }  // namespace word
 
-// The value that a text of at most eight characters stores in a Decimal with 3 places, times
-// 1000, or kUndecided. `eight` holds the text, its first character in the lowest byte, padded
-// with blanks. Decided here: a blank text (0); unsigned digits with at most one point and at
-// most 3 digits after it, blanks around them (the exact number: at most 8 digits are well below
-// 10^11 times 1000, so neither rounding nor the modulus of a Decimal(8.3) changes it); and a
-// text with a blank inside or a character that no number holds (0, as for any text that is not
-// a number). Signs, exponents, a lone point, two points and a fourth place go to the general
-// rule.
-// Most price columns are blank: one comparison settles them before the rest is looked at.
+// The value that a text of at most eight characters stores in a Decimal with 3 places, times 1000,
+// or kUndecided. `eight` holds the text, its first character in the lowest byte, padded with
+// blanks. Decided here: a blank text gives 0. Unsigned digits with at most one point and at most 3
+// digits after it, with blanks around them, give the exact number: at most eight digits times 1000
+// is below 10^11, the modulus of a Decimal(8.3), so neither rounding nor the modulus changes it. A
+// point without a digit gives 0, and so does a text with a blank inside or a character that no
+// number holds, as for any text that is not a number. Signs, exponents, two points and a fourth
+// place are left to the general rule. Most price columns are blank: one comparison settles them
+// before the rest is looked at.
 constexpr std::int64_t quickScaledValue(std::uint64_t eight) {
   return eight == word::every(' ') ? 0 : word::quickScaledNonBlank(eight);
 }

@@ -1,3 +1,5 @@
+// Text to number: the general rule (parseNumber), and plain decimals read straight from their
+// digits (scaledPlainDecimal).
 #include "convert/text_to_number.hpp"
 
 #include <bit>
@@ -12,9 +14,10 @@ namespace {
 
 constexpr std::size_t kCountedCharacters = 32;
 
-// Where the first non-blank stands within the first eight bytes of the text, or 8 when they
-// are all blanks; 0 for a shorter text. Price columns are often all blank, and one look at a
-// word settles them: on a little-endian host the lowest byte of the word is the first one.
+// Where the first non-blank stands within the first eight bytes of the text, or 8 when they are all
+// blanks: where the loop that passes over leading blanks may start. The eight bytes are looked at
+// as one word, whose lowest byte is the text's first on a little-endian host. 0 for a shorter text,
+// and on other hosts.
 std::size_t firstNonBlankOfEight(std::string_view text) {
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
   if (std::endian::native != std::endian::little || text.size() < sizeof kEightBlanks) return 0;
@@ -59,9 +62,10 @@ std::size_t numberLength(std::string_view s) {
   return i;
 }
 
-// The number of a text that numberLength has accepted, when it is short and has no exponent:
-// its digits as an integer below 2^53 divided by a power of ten up to 10^22 are both exact
-// doubles, so the one correctly rounded division gives the double nearest to the number.
+// The number of a text that numberLength has accepted, when it has no exponent and at most 15
+// digits. Its digits then make an integer below 2^53, and the power of ten it is divided by is at
+// most 10^15: both are exact doubles, so the one correctly rounded division gives the double
+// nearest to the number.
 std::optional<double> shortDecimal(std::string_view s) {
   constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -99,8 +103,8 @@ std::optional<double> parseNumber(std::string_view text) {
   if (digits.front() == '+') digits.remove_prefix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  // A number beyond the range of a double cannot come from the columns of a quote row;
-  // it counts as not a number.
+  // A number beyond the range of a double (from_chars says so, as for 1E999) counts as not a
+  // number.
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
@@ -120,8 +124,8 @@ std::int64_t scaledPlainDecimal(std::string_view text, int places) {
   const bool negative = text[i] == '-';
   if (text[i] == '+' || text[i] == '-') ++i;
 
-  // One test per digit: the checks on their count come after the loop. Too many digits may
-  // wrap the unsigned sum, but such a text is refused anyway.
+  // Each character is tested once; the limits on the count of digits are checked after the loop.
+  // Too many digits may wrap the unsigned sum, but such a text is refused anyway.
   std::uint64_t scaled = 0;
   int digits = 0;
   int decimals = 0;

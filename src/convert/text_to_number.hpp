@@ -16,14 +16,13 @@ std::optional<double> parseNumber(std::string_view text);
 // parseNumber, with 0 for a text that is not a number.
 double numberValue(std::string_view text);
 
-// What scaledPlainDecimal gives for a text that is not a plain decimal. A plain integer
-// rather than std::optional: the call is made for every price column, and the integer
-// measured faster (bench/README.md, third round, "store forwarding").
+// What scaledPlainDecimal gives for a text that is not a plain decimal.
 inline constexpr std::int64_t kNotPlainDecimal = std::numeric_limits<std::int64_t>::min();
 
 // A plain decimal text (blanks around, an optional sign, at most 15 digits of which at most
-// `places` follow the point, no exponent) as its number times 10^places, when that is below
-// 10^15; an all-blank text is 0. kNotPlainDecimal for any other text, and for places beyond 3.
+// `places` follow the point, no exponent) as its number times 10^places, when that is below 10^15;
+// an all-blank text is 0. kNotPlainDecimal for any other text, and for places beyond 3. As in
+// parseNumber, only the first 32 characters count.
 std::int64_t scaledPlainDecimal(std::string_view text, int places);
 
 }  // namespace convert
