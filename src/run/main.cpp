@@ -1,6 +1,7 @@
-// The program's entry: the questions that touch nothing, the start-up refusals, the DOS and PC
-// services, the failure handlers, then the main procedure, and the one end. No exception leaves
-// it: running out of host memory is the start-up's own refusal, anything else an internal error.
+// The program's entry. In order: the questions (--help, --version), which touch no file; the
+// start-up refusals; the DOS and PC services; the failure handlers; the main procedure; and the one
+// end of the process. No exception leaves it: running out of host memory is the start-up's own
+// refusal, anything else an internal error.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -74,7 +75,8 @@ std::string currentFolderProblem(int error) {
   }
 }
 
-// Whole lines (line feeds) in a plain file, read past the DOS layer.
+// The whole lines (line feeds) of a plain file, counted in the host's file itself rather than
+// through the DOS layer.
 std::optional<std::uint64_t> linesInPlainFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
@@ -103,7 +105,8 @@ run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
   };
 }
 
-// Set as soon as the switches are read, for the statuses of an end by an exception.
+// The run's exit statuses, kept where an end by an exception can reach them. /E is looked for in
+// main() before anything else, and the switches set it again once they are read.
 failures::ExitStatuses statuses;
 
 int runProgram(const std::vector<std::string>& arguments) {

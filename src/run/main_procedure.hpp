@@ -6,6 +6,7 @@
 
 namespace run {
 
+// The number the main procedure opens its screens under, so that its end closes them.
 inline constexpr int kMainProcedure = 1;
 
 inline constexpr std::string_view kHelpFileName = "dARERA.HLP";

@@ -31,8 +31,8 @@ struct ProgramData : convert::ConversionData {
   screen::FieldRef INFIELD = screen::INFIELD;
   screen::FieldRef OUTFIELD = screen::OUTFIELD;
 
-  // Where the procedures tell what their file steps came to; none: nobody is told. It only
-  // listens, and nothing the procedures do depends on it.
+  // The report that the procedures tell the outcome of their file steps to; nullptr when there is
+  // none. It only listens: nothing the procedures do depends on it.
   RunReport* report = nullptr;
 };
 

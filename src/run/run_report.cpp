@@ -1,3 +1,5 @@
+// The run report: the diagnostic lines for the file steps of a run, its outcome and its closing
+// line.
 #include "run/run_report.hpp"
 
 #include <cstdio>
@@ -74,8 +76,8 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Host
       }
       return;
     }
-    // A close fails only for bytes DOS held back, and "access denied" is how it tells that
-    // the disk was full.
+    // A close fails only while writing the bytes DOS held back, and DOS reports a full disk as
+    // "access denied".
     const bool full = tally.full || (tally.failedAt == WriteTally::Step::Close &&
                                      tally.failure == platform::kAccessDenied);
     const std::string why = full ? std::string("the disk is full") : reason(tally.failure, name);
@@ -157,8 +159,8 @@ void RunReport::afterCaptureOpen(ErrorCode code) {
 }
 
 void RunReport::afterPriceFileEmptied(ErrorCode code) {
-  // A price file that does not exist yet is made at the first quote; a folder in its name
-  // that does not exist is said then, since a capture without quotes needs no price file.
+  // A price file that does not exist yet is made at the first quote. A missing folder in its name
+  // is reported then too, as a capture without quotes needs no price file.
   if (outNameBad_ || code == 0 || code == platform::kFileNotFound ||
       code == platform::kPathNotFound)
     return;

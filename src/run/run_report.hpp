@@ -26,9 +26,10 @@ class RunReport {
     // Whether a DOS name is a folder (DOS gives "access denied" for a folder and for a file
     // without permission alike, and the user needs to know which).
     std::function<bool(std::string_view dosName)> isFolder;
-    // The whole lines a plain file holds; nullopt for anything else. A failed write is found
-    // only after DOS took the lines behind it into its buffer, so what reached the price file
-    // is counted there.
+    // The whole lines a plain file holds; nullopt for anything else. DOS buffers writes, so a
+    // failed write is found out only after DOS has taken lines into its buffer that then never
+    // reach the file, and the tally counts those lines too. So the lines that did reach it are
+    // counted in the file itself.
     std::function<std::optional<std::uint64_t>(std::string_view dosName)> linesIn;
   };
 

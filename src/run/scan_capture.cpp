@@ -1,3 +1,5 @@
+// The scan half of the main procedure: every line of the capture is read, each quote header is
+// handed to CONVERT, and a capture without quotes ends with the end message.
 #include "convert/decide.hpp"
 #include "platform/dos.hpp"
 #include "run/main_procedure.hpp"
@@ -8,7 +10,7 @@ namespace {
 
 using convert::decide;
 
-// The header of a quote table, told by two of its column titles.
+// The header of a quote table, recognised by two of its column titles.
 constexpr files::ColumnText kHeader[] = {{11, "CLOSE"}, {21, "OPEN"}};
 constexpr files::LineKey kHeaderKey{kHeader};
 
@@ -16,10 +18,10 @@ bool isHeader(std::string_view line) {
   return kHeaderKey.heldBy(line);
 }
 
-// Reads the next line of the capture; whether it is a header. While no field on the screen
-// shows a variable, redisplaying after a line changes nothing and a line that is not a
-// header changes nothing but the record, which the next read replaces: such lines are read
-// in one go, up to the next one that may be a header.
+// Reads the next line of the capture and gives whether it is a header. While no field on the screen
+// shows a variable, redisplaying the fields after a line changes nothing, and a line that is not a
+// header changes nothing but the record, which the next read replaces. So such lines are read in
+// one go, up to the next line that may be a header.
 bool readNextLine(ProgramData& d) {
   if (!d.screens.showsBoundFields()) return d.CAPTURE.readNextUntil(kHeaderKey);
   files::READNEXT(d.CAPTURE);

@@ -1,3 +1,6 @@
+// The start-up half of the main procedure: the main screen, INNAME and OUTNAME from the parameter
+// files IN and OUTQ, the capture positioned at its start, and an existing price file emptied when
+// output is on.
 #include "convert/decide.hpp"
 #include "run/main_procedure.hpp"
 #include "run/run_report.hpp"

@@ -1,3 +1,4 @@
+// Reading the run's switches from the items of the command tail.
 #include "run/switches.hpp"
 
 #include <algorithm>
@@ -17,7 +18,8 @@ bool isSwitchLetter(char c) {
   return std::string_view("XVBELSMCF").find(upper(c)) != std::string_view::npos;
 }
 
-// Decimal digits only; very large values saturate instead of overflowing.
+// Decimal digits only. A very large value stops growing at 2^40 instead of overflowing, which is
+// still above every switch's largest value.
 std::optional<std::uint64_t> decimalValue(std::string_view text) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
@@ -50,11 +52,11 @@ void applyFlags(std::string_view letters, Switches& switches) {
   }
 }
 
-// A switch with a value: what it sets, its unit and its largest value.
+// A switch with a value: its unit, its largest value, and what its default leaves (`keeps`).
 struct ValueSwitch {
   const char* unit;
   std::uint64_t largest;
-  const char* keeps;  // what the default leaves, said when a value cannot be taken
+  const char* keeps;  // said when a value cannot be taken
 };
 
 constexpr ValueSwitch kBlanking{"minutes", kMaxBlankMinutes, "the display blanks after 10 minutes"};

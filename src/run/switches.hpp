@@ -27,7 +27,7 @@ struct Switches {
 inline constexpr std::uint32_t kMaxBlankMinutes = 1440;  // one day
 inline constexpr std::size_t kMaxPoolKilobytes = 16384;
 
-// Whether an item is a flag switch holding E (/E): found without asking for memory, so that a
+// Whether an item of the tail is a flag switch that holds E (/E). It asks for no memory, so that a
 // run that has none can still end with the status asked for.
 bool asksForScriptStatuses(std::string_view tail);
 
