@@ -1,7 +1,8 @@
-// A line file: a DOS text file bound to a name item and a fixed-length record. It is opened by
-// the first operation that needs it, read one line at a time into its record or written by
-// appending its record as one line, and stays open until the program ends. No operation
-// stops the program: each one leaves its outcome in the context's error code.
+// A line file: a DOS text file bound to a name item and a fixed-length record. It is opened by the
+// first operation that needs it, read one line at a time into its record or written by appending
+// its record as one line, and stays open until the program ends. Each operation leaves its outcome
+// in the context's error code and lets the program go on; the one exception is a DOS memory pool
+// without room for a read's work buffer or an open-file register entry, which is a fatal halt.
 #pragma once
 
 #include <cstdint>
