@@ -256,17 +256,22 @@ template <std::size_t Width>
   std::memcpy(&lanes, from, Width);
 }
 
-// One bit for each lane whose byte is all ones (a comparison that held), lane 0 the lowest.
-template <std::size_t Width>
-[[gnu::always_inline]] inline unsigned bitsOf(const Bytes<Width>& lanes) {
-  unsigned bits = 0;
-  for (std::size_t half = 0; half < Width / 16; ++half) {
-    __m128i part;
-    std::memcpy(&part, reinterpret_cast<const char*>(&lanes) + 16 * half, 16);
-    bits |= static_cast<unsigned>(_mm_movemask_epi8(part)) << (16 * half);
-  }
-  return bits;
+// One bit for each lane whose byte is all ones (a comparison that held), lane 0 the lowest. Not
+// forced inline: the 32-lane form uses an AVX2 instruction, and a function may be inlined only
+// into one compiled for at least its instructions. The search below is forced into its callers,
+// and there the compiler inlines these by itself.
+inline unsigned bitsOf(const Bytes<16>& lanes) {
+  __m128i all;
+  std::memcpy(&all, &lanes, 16);
+  return static_cast<unsigned>(_mm_movemask_epi8(all));
 }
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline unsigned bitsOf(const Bytes<32>& lanes) {
+  __m256i all;
+  std::memcpy(&all, &lanes, 32);
+  return static_cast<unsigned>(_mm256_movemask_epi8(all));
+}
+#endif
 
 // A place from `at` on that, by the bytes around it, may stop the passing over; or, with `found`
 // false, where the search ended before the end of the bytes because no whole step was left.
@@ -304,7 +309,7 @@ template <std::size_t Width>
         (here == firsts) & (atConfirm == confirms) & ((next == seconds) | anyAfter);
     const Step innerCrs = (here == crs) & ~(next == lineFeeds);
     const Step maybe = anchors | innerCrs | (here == ctrlZs);
-    if (const unsigned bits = bitsOf<Width>(maybe); bits != 0)
+    if (const unsigned bits = bitsOf(maybe); bits != 0)
       return {at + static_cast<std::size_t>(std::countr_zero(bits)), true};
   }
   return {at, false};
