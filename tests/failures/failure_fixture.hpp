@@ -17,6 +17,7 @@
 #include "platform/testing/fake_dos.hpp"
 #include "platform/testing/fake_pc.hpp"
 #include "screen/screens.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace failures::testing {
 
@@ -120,13 +121,10 @@ class FailureTest : public ::testing::Test {
  protected:
   explicit FailureTest(platform::testing::Terminal terminal = platform::testing::Terminal::Present)
       : pc(terminal) {
-    previousExit_ =
-        platform::setExitFunction([](int status) { throw platform::ProcessEnded{status}; });
     platform::takeBreak();
   }
   ~FailureTest() override {
     handlers_.reset();
-    platform::setExitFunction(std::move(previousExit_));
     platform::takeBreak();
   }
 
@@ -165,7 +163,7 @@ class FailureTest : public ::testing::Test {
   Cells before{};
 
  private:
-  platform::ExitFunction previousExit_;
+  test_support::ThrowingExit throwingExit_;
   std::optional<FailureHandlers> handlers_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/process_end.hpp"
 #include "platform/testing/fake_dos.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace failures {
 namespace {
@@ -57,11 +58,10 @@ TEST(StartupChecksTest, TheCheckLeavesTheMemoryFree) {
 }
 
 TEST(StartupChecksTest, RefuseWritesTheMessageAndEndsWith255) {
-  const platform::ExitFunction previous =
-      platform::setExitFunction([](int status) { throw platform::ProcessEnded{status}; });
   int status = -1;
   std::string written;
   {
+    const test_support::ThrowingExit throwingExit;
     FakeDos dos;
     ::testing::internal::CaptureStdout();
     try {
@@ -71,7 +71,6 @@ TEST(StartupChecksTest, RefuseWritesTheMessageAndEndsWith255) {
     }
     written = ::testing::internal::GetCapturedStdout();
   }
-  platform::setExitFunction(previous);
   EXPECT_EQ(status, 255);
   EXPECT_EQ(written, "\r\nToo many arguments on the command line!\r\n");
 }

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "files/line_file.hpp"
-#include "platform/fatal_halt.hpp"
 #include "platform/testing/fake_dos.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace files::testing {
 
@@ -38,17 +37,10 @@ struct BoundFile {
   }
 };
 
-struct Halted {
-  std::uint16_t code;
-};
+using test_support::Halted;
 
 class LineFileTest : public ::testing::Test {
  protected:
-  LineFileTest() {
-    previousHalt_ = platform::setFatalHaltHandler([](std::uint16_t code) { throw Halted{code}; });
-  }
-  ~LineFileTest() override { platform::setFatalHaltHandler(previousHalt_); }
-
   std::unique_ptr<BoundFile> bind(std::string_view fileName, std::size_t recordLength = 80) {
     return std::make_unique<BoundFile>(context, fileName, recordLength);
   }
@@ -64,7 +56,7 @@ class LineFileTest : public ::testing::Test {
   FileContext context{dos};
 
  private:
-  platform::FatalHaltHandler previousHalt_;
+  test_support::ThrowingHalt throwingHalt_;
 };
 
 }  // namespace files::testing

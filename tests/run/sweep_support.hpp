@@ -12,19 +12,15 @@
 #include "files/line_file.hpp"
 #include "help/help_file.hpp"
 #include "help/help_window.hpp"
-#include "platform/fatal_halt.hpp"
 #include "platform/process_end.hpp"
 #include "platform/testing/fake_dos.hpp"
 #include "platform/testing/fake_pc.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
 #include "support/quote_table.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace run::testing {
-
-struct Halted {
-  std::uint16_t code;
-};
 
 class CountingDos : public platform::testing::FakeDos {
  public:
@@ -61,29 +57,16 @@ struct Outcome {
   int code = 0;  // the halt code or the exit status
 };
 
-// Installs the unwinding halt handler and exit function for the life of the object.
-class UnwindingEnds {
- public:
-  UnwindingEnds()
-      : halt_(platform::setFatalHaltHandler([](std::uint16_t code) { throw Halted{code}; })),
-        exit_(platform::setExitFunction([](int status) { throw platform::ProcessEnded{status}; })) {
-  }
-  UnwindingEnds(const UnwindingEnds&) = delete;
-  UnwindingEnds& operator=(const UnwindingEnds&) = delete;
-  ~UnwindingEnds() {
-    platform::setFatalHaltHandler(std::move(halt_));
-    platform::setExitFunction(std::move(exit_));
-  }
-
- private:
-  platform::FatalHaltHandler halt_;
-  platform::ExitFunction exit_;
+// The unwinding halt handler and exit function, both installed for the life of the object.
+struct UnwindingEnds {
+  test_support::ThrowingHalt halt;
+  test_support::ThrowingExit exit;
 };
 
 inline Outcome runToEnd(SweepRun& r) {
   try {
     mainProcedure(r.data);
-  } catch (const Halted& h) {
+  } catch (const test_support::Halted& h) {
     return {Outcome::Kind::Halt, h.code};
   } catch (const platform::ProcessEnded& e) {
     return {Outcome::Kind::ProcessEnd, e.status};

@@ -7,6 +7,7 @@
 #include "platform/fatal_halt.hpp"
 #include "screen/main_screen.hpp"
 #include "screen_fixture.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace screen::testing {
 namespace {
@@ -168,20 +169,17 @@ TEST_F(ScreenTest, RepeatGroupPlacesEveryOccurrence) {
 }
 
 TEST_F(ScreenTest, NoMemoryForTheSaveAreaHaltsBeforeDrawing) {
-  struct Halted {
-    std::uint16_t code;
-  };
-  const platform::FatalHaltHandler previous =
-      platform::setFatalHaltHandler([](std::uint16_t code) { throw Halted{code}; });
   const Cells start = snapshot();
   dos.failAllocation(1);
-  try {
-    screens.open(MAINSCREEN, 1);
-    ADD_FAILURE() << "no fatal halt";
-  } catch (const Halted& halted) {
-    EXPECT_EQ(halted.code, platform::kHaltNoMemory);
+  {
+    const test_support::ThrowingHalt throwingHalt;
+    try {
+      screens.open(MAINSCREEN, 1);
+      ADD_FAILURE() << "no fatal halt";
+    } catch (const test_support::Halted& halted) {
+      EXPECT_EQ(halted.code, platform::kHaltNoMemory);
+    }
   }
-  platform::setFatalHaltHandler(previous);
   EXPECT_TRUE(differingRows(start, snapshot()).empty());
   EXPECT_FALSE(screens.anyOpen());
   EXPECT_EQ(screens.currentHelpTopic(), "        ");

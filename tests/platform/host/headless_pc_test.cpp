@@ -6,6 +6,7 @@
 
 #include "platform/ctrl_break.hpp"
 #include "platform/process_end.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace platform {
 namespace {
@@ -48,16 +49,17 @@ TEST(HeadlessPc, EndingSignalsEndThroughTheEndHandlingAtTheNextWait) {
     takeBreak();
     bool handlerRan = false;
     addEndHandler([&handlerRan] { handlerRan = true; });
-    auto previous = setExitFunction([](int status) { throw ProcessEnded{status}; });
-    std::raise(signo);
-    EXPECT_FALSE(handlerRan) << signo;  // nothing happens inside the signal handler
     int status = -1;
-    try {
-      pc.keyWaiting();
-    } catch (const ProcessEnded& end) {
-      status = end.status;
+    {
+      const test_support::ThrowingExit throwingExit;
+      std::raise(signo);
+      EXPECT_FALSE(handlerRan) << signo;  // nothing happens inside the signal handler
+      try {
+        pc.keyWaiting();
+      } catch (const ProcessEnded& end) {
+        status = end.status;
+      }
     }
-    setExitFunction(std::move(previous));
     EXPECT_EQ(status, 128 + signo);
     EXPECT_TRUE(handlerRan) << signo;
     EXPECT_FALSE(takeBreak()) << "an interrupt without a terminal is no Ctrl-Break";

@@ -13,6 +13,7 @@
 #include "host_dos_fixture.hpp"
 #include "platform/host/dos_names.hpp"
 #include "platform/process_end.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace platform {
 namespace {
@@ -279,14 +280,15 @@ TEST_F(HostDosTest, AbortEndsTheProcessAndTheEndClosesOpenFiles) {
   put("f", "x");
   const Handle open = openOk("f");
   dos_->setCriticalErrorHandler([](const CriticalError&) { return CriticalAction::Abort; });
-  const auto previous = setExitFunction([](int status) { throw ProcessEnded{status}; });
   int status = -1;
-  try {
-    dos_->open("PRN", Access::WriteOnly, Sharing::DenyNone);
-  } catch (const ProcessEnded& ended) {
-    status = ended.status;
+  {
+    const test_support::ThrowingExit throwingExit;
+    try {
+      dos_->open("PRN", Access::WriteOnly, Sharing::DenyNone);
+    } catch (const ProcessEnded& ended) {
+      status = ended.status;
+    }
   }
-  setExitFunction(previous);
   EXPECT_EQ(status, 255);
   EXPECT_FALSE(dos_->close(open));
   EXPECT_EQ(dos_->lastError(), kInvalidHandle);

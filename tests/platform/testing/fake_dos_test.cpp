@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/process_end.hpp"
+#include "support/unwinding_ends.hpp"
 
 namespace platform::testing {
 namespace {
@@ -129,14 +130,15 @@ TEST_F(FakeDosCritical, FailFailsWithTheErrorsNumber) {
 
 TEST_F(FakeDosCritical, AbortEndsTheProcess) {
   answer = CriticalAction::Abort;
-  const auto previous = setExitFunction([](int status) { throw ProcessEnded{status}; });
   int status = -1;
-  try {
-    dos.write(handle, bytesOf("new"));
-  } catch (const ProcessEnded& ended) {
-    status = ended.status;
+  {
+    const test_support::ThrowingExit throwingExit;
+    try {
+      dos.write(handle, bytesOf("new"));
+    } catch (const ProcessEnded& ended) {
+      status = ended.status;
+    }
   }
-  setExitFunction(previous);
   EXPECT_EQ(status, 255);
   EXPECT_EQ(dos.readFile("PRICES"), "old");
 }
