@@ -5,16 +5,12 @@
 #include "failure_fixture.hpp"
 #include "platform/version.hpp"
 #include "screen/keys.hpp"
+#include "support/key_events.hpp"
 
 namespace failures::testing {
 namespace {
 
-constexpr platform::KeyEvent kEscKey{0x1B, 0x01, 0};
-constexpr platform::KeyEvent kCtrlEscKey{0x1B, 0x01, platform::kShiftCtrl};
-constexpr platform::KeyEvent kCtrlQKey{0x11, 0x10, platform::kShiftCtrl};
-constexpr platform::KeyEvent kEnterKey{0x0D, 0x1C, 0};
-constexpr platform::KeyEvent kKeypadEnterKey{0x0D, 0xE0, 0};
-constexpr platform::KeyEvent kCtrlEnterKey{0x0A, 0x1C, platform::kShiftCtrl};
+using namespace test_support::keys;
 
 class StopWindowTest : public FailureTest {
  protected:

@@ -11,6 +11,7 @@
 #include "platform/ctrl_break.hpp"
 #include "platform/testing/fake_dos.hpp"
 #include "platform/testing/fake_pc.hpp"
+#include "support/key_events.hpp"
 
 namespace help {
 namespace {
@@ -19,21 +20,7 @@ using platform::testing::FakeDos;
 using platform::testing::FakePc;
 using platform::testing::ScriptExhausted;
 
-// Key events as the keyboard gives them.
-const platform::KeyEvent kEnterKey{0x0D, 0x1C, 0};
-const platform::KeyEvent kCtrlEnterKey{0x0A, 0x1C, platform::kShiftCtrl};
-const platform::KeyEvent kEscKey{0x1B, 0x01, 0};
-const platform::KeyEvent kTabKey{0x09, 0x0F, 0};
-const platform::KeyEvent kPgUpKey{0, 0x49, 0};
-const platform::KeyEvent kPgDnKey{0, 0x51, 0};
-const platform::KeyEvent kF1Key{0, 0x3B, 0};
-const platform::KeyEvent kShiftF1Key{0, 0x54, platform::kShiftLeft};
-const platform::KeyEvent kF5Key{0, 0x3F, 0};
-const platform::KeyEvent kUpKey{0, 0x48, 0};
-const platform::KeyEvent kDownKey{0, 0x50, 0};
-const platform::KeyEvent kRightKey{0, 0x4D, 0};
-const platform::KeyEvent kEndKey{0, 0x4F, 0};
-const platform::KeyEvent kHomeKey{0, 0x47, 0};
+using namespace test_support::keys;
 
 class HelpWindowTest : public ::testing::Test {
  protected:
@@ -120,8 +107,7 @@ TEST_F(HelpWindowTest, PlacesPagesByTheAnchorRules) {
 TEST_F(HelpWindowTest, AFixedPageStandsAtItsPlaceAndClosesWithEveryClosingKey) {
   install("page HELP1\nplace 5 30\ntext\nFixed\nend\n");
   const platform::VideoMemory before = pc.video();
-  for (const auto key : {kEscKey, platform::KeyEvent{0x1B, 0x01, platform::kShiftCtrl},
-                         platform::KeyEvent{0x11, 0x10, platform::kShiftCtrl}, kEnterKey}) {
+  for (const auto key : {kEscKey, kCtrlEscKey, kCtrlQKey, kEnterKey}) {
     pc.key(key);
     showToTheEnd();
     EXPECT_EQ(pc.video().cells(), before.cells());
