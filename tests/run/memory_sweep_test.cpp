@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/crlf_lines.hpp"
 #include "sweep_support.hpp"
 
 namespace run::testing {
@@ -96,12 +97,11 @@ TEST_P(MemorySweep, EveryAllocationMayFail) {
   EXPECT_GT(halts, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, MemorySweep,
-                         ::testing::Values(Scenario{"conversion", kQuotes, false},
-                                           Scenario{"help", capture({"no quotes", "here"}), true}),
-                         [](const ::testing::TestParamInfo<Scenario>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, MemorySweep,
+    ::testing::Values(Scenario{"conversion", kQuotes, false},
+                      Scenario{"help", test_support::crlfLines({"no quotes", "here"}), true}),
+    [](const ::testing::TestParamInfo<Scenario>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace run::testing

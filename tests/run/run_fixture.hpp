@@ -25,13 +25,6 @@ struct RunFixture {
   help::HelpFile help{dos};
   ProgramData data{files, screens, help};
 
-  // Lines joined with CR LF, each ended by one.
-  static std::string crlf(std::initializer_list<std::string> lines) {
-    std::string out;
-    for (const auto& line : lines) out += line + "\r\n";
-    return out;
-  }
-
   void run() { mainProcedure(data); }
 };
 

@@ -8,6 +8,7 @@
 
 #include "failures/diagnostics.hpp"
 #include "run_fixture.hpp"
+#include "support/crlf_lines.hpp"
 
 namespace run::testing {
 namespace {
@@ -16,7 +17,7 @@ using failures::RunOutcome;
 using platform::testing::CallKind;
 
 const std::string kTwoQuotes =
-    RunFixture::crlf({"x", kHeader, "ABC       12.345", "y", kHeader, "DEF       1.5", "z"});
+    test_support::crlfLines({"x", kHeader, "ABC       12.345", "y", kHeader, "DEF       1.5", "z"});
 
 struct ReportCase {
   const char* what;
@@ -33,7 +34,7 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
   const ReportCase cases[] = {
       {"a good run", kTwoQuotes, CallKind::Read, 0, 0, "", RunOutcome::Converted,
        "2 price lines written to D."},
-      {"no quote", RunFixture::crlf({"x", "y"}), CallKind::Read, 0, 0,
+      {"no quote", test_support::crlfLines({"x", "y"}), CallKind::Read, 0, 0,
        "No stocks found - Press F1 for help - Any other key to exit\n", RunOutcome::NoQuote,
        "no price file written"},
       {"the capture's device fails after the first quote", kTwoQuotes, CallKind::Read, 2,

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "run_fixture.hpp"
+#include "support/crlf_lines.hpp"
 
 namespace run::testing {
 namespace {
@@ -17,7 +18,8 @@ using platform::testing::CallKind;
 // Two headers in a row: the second is the quote line of the first. The capture's last line has
 // no line end, so its read has to ask DOS beyond the bytes it showed.
 const std::string kCapture =
-    RunFixture::crlf({"first", kHeader, kHeader, "plain one", "plain two"}) + "XYZFX     12.345";
+    test_support::crlfLines({"first", kHeader, kHeader, "plain one", "plain two"}) +
+    "XYZFX     12.345";
 
 TEST(ScanDosFault, ARefusedReadAfterPlainLinesEndsTheCaptureThere) {
   RunFixture f;

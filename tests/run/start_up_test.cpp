@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "run_fixture.hpp"
+#include "support/crlf_lines.hpp"
 
 namespace run::testing {
 namespace {
@@ -75,7 +76,7 @@ TEST(StartUp, AnExistingPriceFileIsEmptiedEvenWhenNoQuoteTableFollows) {
 
 TEST(StartUp, AMissingPriceFileStaysMissingWithoutQuoteTables) {
   RunFixture f;
-  f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"no quotes here", "none here either"}));
+  f.dos.writeFile("DJNR.PRN", test_support::crlfLines({"no quotes here", "none here either"}));
   f.pc.key(0x1B, 0x01);
   f.run();
   EXPECT_FALSE(f.dos.readFile("D").has_value());
@@ -86,7 +87,7 @@ TEST(StartUp, OutputNoneInAnyCaseTouchesNoFile) {
     RunFixture f;
     f.dos.writeFile("OUTQ", std::string("output=") + word + "\r\n");
     f.dos.writeFile("NONE", "keep\r\n");
-    f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"x", kHeader, "ABC        1.5"}));
+    f.dos.writeFile("DJNR.PRN", test_support::crlfLines({"x", kHeader, "ABC        1.5"}));
     startUp(f.data);
     scanCapture(f.data);
     EXPECT_EQ(f.dos.readFile("NONE"), "keep\r\n") << word;
@@ -99,14 +100,14 @@ TEST(StartUp, OutputNoneInAnyCaseTouchesNoFile) {
 TEST(StartUp, NoneWithAnExtensionOrALeadingBlankIsAFileName) {
   RunFixture f;
   f.dos.writeFile("OUTQ", "OUTPUT=NONE.X\r\n");
-  f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"x", kHeader, "ABC        1.5"}));
+  f.dos.writeFile("DJNR.PRN", test_support::crlfLines({"x", kHeader, "ABC        1.5"}));
   f.run();
   EXPECT_EQ(f.dos.readFile("NONE.X"), "\"ABC\",1.5\r\n");
 }
 
 TEST(StartUp, APriceFileNamingTheCaptureLeavesTheCaptureWhole) {
   RunFixture f;
-  const std::string capture = RunFixture::crlf({"x", kHeader, "ABC        1.5"});
+  const std::string capture = test_support::crlfLines({"x", kHeader, "ABC        1.5"});
   f.dos.writeFile("Q.PRN", capture);
   f.dos.writeFile("IN", "INPUT=q.prn\r\n");
   f.dos.writeFile("OUTQ", "OUTPUT=.\\Q.PRN\r\n");
@@ -119,7 +120,7 @@ TEST(StartUp, APriceFileNamingTheCaptureLeavesTheCaptureWhole) {
 TEST(StartUp, AnInvalidCaptureNameEndsWithTheEndMessage) {
   RunFixture f;
   f.dos.writeFile("IN", "INPUT= DJNR.PRN\r\n");  // a blank in front
-  f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"x", kHeader, "ABC        1.5"}));
+  f.dos.writeFile("DJNR.PRN", test_support::crlfLines({"x", kHeader, "ABC        1.5"}));
   f.pc.key('q', 0x10);
   f.run();
   EXPECT_EQ(f.data.FOUND, 0);

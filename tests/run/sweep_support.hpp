@@ -17,6 +17,7 @@
 #include "platform/testing/fake_pc.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
+#include "support/crlf_lines.hpp"
 #include "support/quote_table.hpp"
 #include "support/unwinding_ends.hpp"
 
@@ -80,16 +81,10 @@ inline bool isLinePrefix(std::string_view part, std::string_view full) {
   return part.empty() || (part.size() >= 2 && part.substr(part.size() - 2) == "\r\n");
 }
 
-inline std::string capture(std::initializer_list<std::string> lines) {
-  std::string out;
-  for (const auto& line : lines) out += line + "\r\n";
-  return out;
-}
-
 inline const std::string& kSweepHeader = test_support::kHeaderLine;
 
 // A capture of a few quote tables in both price forms.
-inline const std::string kQuotes = capture({
+inline const std::string kQuotes = test_support::crlfLines({
     "DOW JONES CURRENT QUOTES",
     kSweepHeader,
     "IBM     112 1/4   112 3/8   113       111 7/8    112 1/2    18422",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "run_fixture.hpp"
+#include "support/crlf_lines.hpp"
 
 namespace run::testing {
 namespace {
@@ -56,7 +57,7 @@ TEST(WorkedExample, TheHeaderLineIsExactlyTwoWordsInTheirColumns) {
   };
   for (const auto& c : cases) {
     RunFixture f;
-    f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"first", c.header, "ABC       12.5"}));
+    f.dos.writeFile("DJNR.PRN", test_support::crlfLines({"first", c.header, "ABC       12.5"}));
     if (!c.converts) f.pc.key('x', 0x2D);
     f.run();
     EXPECT_EQ(f.data.FOUND, c.converts ? 1 : 0) << c.header;
@@ -69,8 +70,8 @@ TEST(WorkedExample, TheHeaderLineIsExactlyTwoWordsInTheirColumns) {
 TEST(Scan, TheLineAfterAHeaderIsItsRowAndNeverAHeader) {
   RunFixture f;
   // Two headers in a row: the second is the first's row; the third line's row is converted.
-  f.dos.writeFile("DJNR.PRN", RunFixture::crlf({"x", kHeader, kHeader, "DEF        1.5", kHeader,
-                                                "GHI        2.25"}));
+  f.dos.writeFile("DJNR.PRN", test_support::crlfLines({"x", kHeader, kHeader, "DEF        1.5",
+                                                       kHeader, "GHI        2.25"}));
   f.run();
   // The header read as a row has "." nowhere relevant: its fraction rules read blanks.
   EXPECT_EQ(f.dos.readFile("D"), "\"\",0\r\n\"GHI\",2.25\r\n");
@@ -78,7 +79,7 @@ TEST(Scan, TheLineAfterAHeaderIsItsRowAndNeverAHeader) {
 
 TEST(Scan, TheFirstLineIsNeverTested) {
   RunFixture f;
-  f.dos.writeFile("DJNR.PRN", RunFixture::crlf({kHeader, "ABC       1.5"}));
+  f.dos.writeFile("DJNR.PRN", test_support::crlfLines({kHeader, "ABC       1.5"}));
   f.pc.key(0x1B, 0x01);
   f.run();
   EXPECT_EQ(f.data.FOUND, 0);
@@ -96,14 +97,14 @@ TEST(Scan, AHeaderOnTheLastLineConvertsItself) {
 
 TEST(Convert, RowsThatNoRuleReadsKeepThePreviousPrice) {
   RunFixture f;
-  f.dos.writeFile(
-      "DJNR.PRN",
-      RunFixture::crlf({"x", kHeader, "AAA                                           XXXXXXXXX",
-                        kHeader, "BBB                                               7 1/2", kHeader,
-                        "CCC                                           XXXXXXXXX", kHeader,
-                        "DDD                                                  52", kHeader,
-                        "EEE                                               5 1/0", kHeader,
-                        "FFF                                               5 1/x"}));
+  f.dos.writeFile("DJNR.PRN",
+                  test_support::crlfLines(
+                      {"x", kHeader, "AAA                                           XXXXXXXXX",
+                       kHeader, "BBB                                               7 1/2", kHeader,
+                       "CCC                                           XXXXXXXXX", kHeader,
+                       "DDD                                                  52", kHeader,
+                       "EEE                                               5 1/0", kHeader,
+                       "FFF                                               5 1/x"}));
   f.run();
   EXPECT_EQ(f.dos.readFile("D"),
             "\"AAA\",0\r\n"  // first call: nothing ran, PRICE is still 0
