@@ -1,10 +1,11 @@
 // What the line-file tests share: a DOS double in a fresh directory, a file context over it,
-// line files bound to their own name item and record as the program data binds them, and a
-// fatal halt that throws instead of ending the process.
+// line files bound to their own name item and record as the program data binds them, the state
+// a read leaves, and a fatal halt that throws instead of ending the process.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,18 @@ struct BoundFile {
   }
 };
 
+// What a read leaves for the reads after it and for the program: the record, ATEND, where the
+// held line starts and its length, and the error code. Two ways of reading a file must leave
+// the same.
+struct FileState {
+  std::string record;
+  bool atEnd;
+  std::uint64_t readBase;
+  std::uint64_t lastLength;
+  ErrorCode code;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+
 using test_support::Halted;
 
 class LineFileTest : public ::testing::Test {
@@ -51,6 +64,10 @@ class LineFileTest : public ::testing::Test {
     return out;
   }
   ErrorCode code() const { return context.errorCode(); }
+  FileState stateOf(const BoundFile& bound) const {
+    return {bound.text(), ATEND(bound.file), bound.file.readBase(), bound.file.lastLength(),
+            code()};
+  }
 
   platform::testing::FakeDos dos;
   FileContext context{dos};

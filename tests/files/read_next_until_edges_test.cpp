@@ -4,7 +4,6 @@
 // than the key's columns or too long for the wide copy, and a file that grows between reads.
 // Every step must leave what the reads one by one leave, and those must be what the line rules
 // give byte by byte.
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,22 +21,8 @@ constexpr auto& kKey = test_support::kHeaderKey;
 constexpr std::size_t kBlock = 64 * 1024;
 const std::string& kHeader = test_support::kHeaderLine;
 
-struct State {
-  std::string record;
-  bool atEnd;
-  std::uint64_t readBase;
-  std::uint64_t lastLength;
-  ErrorCode code;
-  friend bool operator==(const State&, const State&) = default;
-};
-
 class ReadNextUntilEdges : public LineFileTest {
  protected:
-  State stateOf(const BoundFile& bound) const {
-    return {bound.text(), ATEND(bound.file), bound.file.readBase(), bound.file.lastLength(),
-            code()};
-  }
-
   // The reads one by one up to the key, each checked against the rules.
   void readOneByOne(BoundFile& slow, const std::string& bytes, std::size_t& modelAt) {
     do {

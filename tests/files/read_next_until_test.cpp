@@ -24,22 +24,7 @@ std::string randomCapture(std::mt19937& random) {
                                                 .sometimesPastTheEnd = true});
 }
 
-struct FileState {
-  std::string record;
-  bool atEnd;
-  std::uint64_t readBase;
-  std::uint64_t lastLength;
-  ErrorCode code;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-
-class ReadNextUntil : public LineFileTest {
- protected:
-  FileState stateOf(const BoundFile& bound) const {
-    return {bound.text(), ATEND(bound.file), bound.file.readBase(), bound.file.lastLength(),
-            code()};
-  }
-};
+class ReadNextUntil : public LineFileTest {};
 
 // Keys whose searched text has one, two and five characters, the last the quote table's, and
 // one whose second text a tab of several columns may come before.
