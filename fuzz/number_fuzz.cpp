@@ -9,6 +9,7 @@
 #include "convert/price.hpp"
 #include "convert/text_to_number.hpp"
 #include "fuzz_check.hpp"
+#include "support/general_rule.hpp"
 #include "support/price_line.hpp"
 
 namespace {
@@ -37,8 +38,8 @@ bool isPriceText(std::string_view text) {
 template <std::size_t Length>
 void checkColumnReader(std::string_view text) {
   if (text.size() < Length) return;
-  const auto general = convert::Price::fromDouble(convert::numberValue(text.substr(0, Length)));
-  FUZZ_CHECK((convert::priceValueAt<0, Length>(text)) == general);
+  FUZZ_CHECK((convert::priceValueAt<0, Length>(text)) ==
+             test_support::generalRule(text.substr(0, Length)));
 }
 
 }  // namespace

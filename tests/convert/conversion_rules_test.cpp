@@ -12,13 +12,13 @@
 
 #include "convert/conversion_data.hpp"
 #include "convert/price.hpp"
-#include "convert/text_to_number.hpp"
 #include "files/file_context.hpp"
 #include "files/line_file.hpp"
 #include "platform/ctrl_break.hpp"
 #include "platform/testing/fake_dos.hpp"
 #include "platform/testing/fake_pc.hpp"
 #include "screen/screens.hpp"
+#include "support/general_rule.hpp"
 #include "support/price_line.hpp"
 
 namespace convert {
@@ -83,7 +83,7 @@ class RowModel {
   Price from(int a, int b) const {
     const auto text =
         row_.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
-    return Price::fromDouble(numberValue(text));
+    return test_support::generalRule(text);
   }
   static Price fraction(const ModelState& s) {
     const double quotient = s.DENOM.isZero() ? 0.0 : s.NUMER.toDouble() / s.DENOM.toDouble();

@@ -8,13 +8,12 @@
 
 #include "convert/price.hpp"
 #include "convert/text_to_number.hpp"
+#include "support/general_rule.hpp"
 
 namespace convert {
 namespace {
 
-Price generalRule(std::string_view text) {
-  return Price::fromDouble(numberValue(text));
-}
+using test_support::generalRule;
 
 TEST(PlainDecimal, TakesOnlyPlainDecimalsWithAtMostThreePlaces) {
   struct Case {

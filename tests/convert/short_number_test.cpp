@@ -13,14 +13,12 @@
 #include "convert/price.hpp"
 #include "convert/short_number.hpp"
 #include "convert/text.hpp"
-#include "convert/text_to_number.hpp"
+#include "support/general_rule.hpp"
 
 namespace convert {
 namespace {
 
-Price generalRule(std::string_view text) {
-  return Price::fromDouble(numberValue(text));
-}
+using test_support::generalRule;
 
 // A text of at most eight characters as the quick reader takes it (little-endian hosts only).
 std::uint64_t wordOf(std::string_view text) {
