@@ -13,6 +13,7 @@
 #include "help/topic_name.hpp"
 #include "help_fixture.hpp"
 #include "platform/testing/fake_dos.hpp"
+#include "support/host_file.hpp"
 
 namespace help {
 namespace {
@@ -131,8 +132,7 @@ TEST(HelpcSource, ADropShadowAddsAColumnAndARow) {
 }
 
 std::string shippedSource() {
-  std::ifstream in(QUOTEWELL_SOURCE_DIR "/help/darera.hs", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test_support::hostFileBytes(QUOTEWELL_SOURCE_DIR "/help/darera.hs");
 }
 
 TEST(ShippedHelp, CompilesAndEveryLinkLeadsToAPage) {

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
@@ -20,6 +19,9 @@
 #include "platform/host/host_dos.hpp"
 #include "run/main_procedure.hpp"
 #include "screen/screens.hpp"
+#include "support/crlf_lines.hpp"
+#include "support/host_file.hpp"
+#include "support/quote_table.hpp"
 
 namespace run::testing {
 namespace {
@@ -27,14 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCapture =
-    "session\r\n"
-    "          CLOSE     OPEN      HIGH      LOW       LAST\r\n"
-    "ABC       12.345\r\n";
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+    test_support::crlfLines({"session", test_support::kHeaderLine, "ABC       12.345"});
 
 // Runs the program headless in `folder` with only `leftBytes` of its pool free; never returns.
 [[noreturn]] void runStarved(const fs::path& folder, std::size_t leftBytes) {
@@ -93,8 +88,8 @@ TEST_P(HostHalt, EndsWithTheReportOnStandardErrorAndInTheDump) {
       "DOS ERROR :[0-9]+ [A-Z ]*\n$";
   EXPECT_EXIT(runStarved(folder_, GetParam()), ::testing::ExitedWithCode(255), "^" + report);
 
-  EXPECT_EQ(contents(folder_ / "DJNR.PRN"), kCapture);
-  const std::string dump = contents(folder_ / "QUOTEWELL.DMP");
+  EXPECT_EQ(test_support::hostFileBytes(folder_ / "DJNR.PRN"), kCapture);
+  const std::string dump = test_support::hostFileBytes(folder_ / "QUOTEWELL.DMP");
   ASSERT_TRUE(dump.starts_with("earlier dump\r\n")) << dump;
   EXPECT_NE(dump.find("\r\n\r\nERROR CODE:8 INSUFFICIENT MEMORY\r\nDOS ERROR :", 14),
             std::string::npos)

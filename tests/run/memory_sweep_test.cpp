@@ -3,18 +3,15 @@
 // bytes and the price file holds the first lines of a full run's file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "support/crlf_lines.hpp"
+#include "support/host_file.hpp"
 #include "sweep_support.hpp"
 
 namespace run::testing {
 namespace {
 
 std::string builtHelpFile() {
-  std::ifstream in(QUOTEWELL_BINARY_DIR "/DARERA.HLP", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test_support::hostFileBytes(QUOTEWELL_BINARY_DIR "/DARERA.HLP");
 }
 
 struct Scenario {

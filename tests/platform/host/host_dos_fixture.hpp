@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/host_dos.hpp"
+#include "support/host_file.hpp"
 
 namespace platform {
 
@@ -46,8 +46,7 @@ class HostDosFixture : public ::testing::Test {
     std::ofstream(dir_ / relative, std::ios::binary) << text;
   }
   std::string get(const std::filesystem::path& relative) {
-    std::ifstream in(dir_ / relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test_support::hostFileBytes(dir_ / relative);
   }
   // Reads from the file pointer to the end (or the first failure), `piece` bytes a call.
   std::string readAll(Handle h, std::size_t piece = 50) {
