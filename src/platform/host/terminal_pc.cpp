@@ -260,9 +260,7 @@ bool utf8Locale() {
 }
 
 TerminalPc::TerminalPc(SCREEN* screen, const HostPcOptions& options)
-    : screen_(screen),
-      decoder_(terminalKeys(), utf8Locale()),
-      keyboardModes_(keyboardModes()) {
+    : screen_(screen), decoder_(terminalKeys(), utf8Locale()), keyboardModes_(keyboardModes()) {
   utf8_ = utf8Locale();
   sound_ = options.sound;
   alternateScreen_ = !capability("smcup").empty();
