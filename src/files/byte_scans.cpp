@@ -307,7 +307,7 @@ template <std::size_t Width>
     load<Width>(atConfirm, bytes + at + confirmOffset);
     const Step anchors =
         (here == firsts) & (atConfirm == confirms) & ((next == seconds) | anyAfter);
-    const Step innerCrs = (here == crs) & ~(next == lineFeeds);
+    const Step innerCrs = (here == crs) & (next != lineFeeds);
     const Step maybe = anchors | innerCrs | (here == ctrlZs);
     if (const unsigned bits = bitsOf(maybe); bits != 0)
       return {at + static_cast<std::size_t>(std::countr_zero(bits)), true};
