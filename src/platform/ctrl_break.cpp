@@ -1,3 +1,4 @@
+// The Ctrl-Break flag, its handler and the suspensions that hold a break back.
 #include "platform/ctrl_break.hpp"
 
 #include <atomic>

@@ -1,6 +1,7 @@
-// The Ctrl-Break flag and the handler that acts on it. Ctrl-C in the terminal and SIGINT only
-// raise the flag; the program acts on it at its next decision or key wait, by calling
-// actOnBreak(), which clears the flag and runs the installed handler (the stop window).
+// The Ctrl-Break flag and the handler that acts on it. Ctrl-C in the terminal and SIGINT do
+// nothing but raise the flag, since a signal handler can do little safely. The program looks
+// at the flag at its next decision or key wait by calling actOnBreak(), which clears it and
+// runs the installed handler (the stop window).
 #pragma once
 
 #include <csignal>
@@ -19,7 +20,8 @@ inline bool breakPending() {
 }
 bool takeBreak();  // clears the flag; true when it was set
 
-// takeBreak() and, when it was set, the handler. Every decision of the program calls this.
+// When a break is pending and no BreakSuspension is alive: clears the flag and runs the
+// handler. Otherwise does nothing. Every decision of the program calls this.
 inline void actOnBreak() {
   if (detail::breakFlag != 0) detail::actOnPendingBreak();
 }
@@ -27,8 +29,8 @@ inline void actOnBreak() {
 using BreakHandler = std::function<void()>;
 BreakHandler setBreakHandler(BreakHandler handler);  // gives back the previous one
 
-// While a suspension is alive (the critical-error prompt uses one), actOnBreak() leaves a
-// pending break for later.
+// While one of these is alive, actOnBreak() leaves a pending break alone, to be acted on
+// later. The critical-error prompt uses one, so that a break cannot interrupt its question.
 class BreakSuspension {
  public:
   BreakSuspension();

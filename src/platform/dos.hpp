@@ -1,8 +1,8 @@
 // The DOS services the program relies on: files by handle, errors, drive and directory,
 // environment, command tail, the program's own folder, memory, date and time, and the end
 // of the process.
-// Everything above platform/ reaches the operating system only through this interface; the
-// host implementation is in platform/host/, which only the program's main links.
+// Everything above platform/ reaches the operating system only through this interface. The
+// Linux implementation is in platform/host/; of the program itself, only its main links it.
 #pragma once
 
 #include <cstddef>
@@ -26,12 +26,13 @@ inline constexpr DosError kInvalidHandle = 6;
 inline constexpr DosError kInsufficientMemory = 8;
 inline constexpr DosError kInvalidAccess = 12;
 inline constexpr DosError kInvalidDrive = 15;
-inline constexpr DosError kWriteProtected = 19;  // critical errors, after Fail: 19 + error type
+// A critical error that the handler answers with Fail gives 19 + its error type (19 to 31).
+inline constexpr DosError kWriteProtected = 19;
 inline constexpr DosError kDriveNotReady = 21;
 inline constexpr DosError kCrcError = 23;
 inline constexpr DosError kSeekError = 25;  // a stream cannot go back that far
 inline constexpr DosError kGeneralFailure = 31;
-inline constexpr DosError kSharingViolation = 32;  // extended error only
+inline constexpr DosError kSharingViolation = 32;  // DOS gives it as the extended error
 
 using Handle = int;
 inline constexpr Handle kStdOut = 1;
@@ -75,12 +76,13 @@ struct DosDateTime {
   int minute = 0;
 };
 
-// What appendLine did, step by step: each write's count, none when DOS refused it, with the
-// last error that step left.
+// The result of appendLine, one field pair per step: the seek, the write of the text and the
+// write of the line end. Each write gives the count DOS took, or none when DOS refused it;
+// each error is the last error as that step left it.
 struct LineAppend {
   bool sought = false;  // false: the seek failed, and nothing was written
   DosError seekError = kNoError;
-  std::optional<std::uint32_t> text;  // none too when the text was empty and not written
+  std::optional<std::uint32_t> text;  // also none when the text was empty, so not written
   DosError textError = kNoError;
   std::optional<std::uint32_t> lineEnd;
   DosError lineEndError = kNoError;
@@ -98,23 +100,28 @@ class Dos {
   // A write of zero bytes cuts the file at the file pointer. Gives the count DOS took.
   virtual std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
   virtual std::optional<std::uint64_t> seek(Handle handle, std::int64_t offset, SeekFrom from) = 0;
-  // A line added at the end of a file: a seek to the end, then a write of `text` unless it is
-  // empty, then a write of `lineEnd`, which is tried whatever became of the text. A layer may
-  // do the three in one step where that ends exactly as they would.
+  // Adds a line at the end of a file: a seek to the end, then a write of `text` unless it is
+  // empty, then a write of `lineEnd`. The line end is written even when the text failed. A
+  // layer may do the three in one step when the result is exactly what the three calls give.
+  // This method exists for speed: bench/README.md, "What the speed-only interface methods
+  // pay", measures the three plain calls instead at 14 % more time.
   virtual LineAppend appendLine(Handle handle, std::span<const std::byte> text,
                                 std::span<const std::byte> lineEnd) {
     return appendLineStepByStep(handle, text, lineEnd);
   }
-  // A move of the file pointer to `position` and a read of up to `wanted` bytes there, in one
-  // call and without a copy. Fewer bytes than wanted (none at the end) come back when the layer
-  // holds no more at that place. The bytes stay valid, and show the file as this process
-  // left it, for as long as viewChanges() gives the same count. (What another program writes
-  // is seen when the layer next reads from the host, as with any DOS buffer.)
+  // Moves the file pointer to `position` and gives up to `wanted` bytes from there, as a view
+  // of the layer's own buffer rather than a copy. Fewer bytes than wanted come back when the
+  // layer holds no more at that place, and none at the end of the file. The view stays valid
+  // while viewChanges() gives the same count, and shows the file as this process left it.
+  // What another program writes shows only once the layer next reads from the host, as with
+  // any DOS buffer. The copy this saves is measured in bench/README.md, "What the speed-only
+  // interface methods pay" (2 to 3 %).
   virtual std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint64_t position,
                                                            std::size_t wanted) = 0;
-  // Changes whenever a view that readAt gave may have gone stale or away: the layer read other
-  // bytes into its buffers, the viewed file was written, a handle was closed. A reader that
-  // keeps a view may look at it again, without reading it anew, while this stays the same.
+  // A count that changes whenever a view from readAt may have become stale or invalid: the
+  // layer read other bytes into its buffers, the viewed file was written, or a handle was
+  // closed. While the count stays the same, a reader may look at a view it kept again instead
+  // of reading the bytes anew.
   virtual std::uint64_t viewChanges() const = 0;
   virtual bool close(Handle handle) = 0;
 
@@ -152,9 +159,11 @@ class Dos {
   virtual void release(std::byte* block) = 0;
   virtual std::size_t freeMemory() const = 0;
   virtual std::size_t largestFreeBlock() const = 0;
-  // Changes whenever a block is taken or given back, and so whenever the free memory may have
-  // changed. The count lives as long as the layer, so a caller may keep it and look without a
-  // call.
+  // A count that changes whenever a block is taken or given back, so whenever the free memory
+  // may have changed. It lives as long as the layer, so a caller may keep the reference and
+  // read it directly, without a virtual call. A line read does so before it asks
+  // largestFreeBlock(); bench/README.md, "What the speed-only interface methods pay", measures
+  // asking on every read instead at about 2 % more time.
   virtual const std::uint64_t& memoryChanges() const = 0;
 
   // Ends the process with the given status after the end handling (process_end.hpp).

@@ -1,3 +1,4 @@
+// The fatal halt: the installed handler, and the plain way out when there is none.
 #include "platform/fatal_halt.hpp"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
-// The fatal halt: the run cannot get memory that it needs (code 8), the one halt any layer
-// raises. (The report still names any other code, as its message table does.) Lower layers
-// call fatalHalt(); the failures layer installs the handler that shows the halt window and
-// ends the program.
+// The fatal halt, for a run that cannot get memory it needs (code 8). No layer raises any
+// other halt, but the report can still name any code, because its message table has them
+// all. Lower layers call fatalHalt(); the failures layer installs the handler that shows the
+// halt window and ends the program.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// Functions registered under an id, to be run later and taken off by that id: the end
-// handlers of process_end.hpp and the waits' hooks of the host layer.
+// A list of functions to run later. Adding one gives an id, and that id takes it off again.
+// Used for the end handlers of process_end.hpp and for the host layer's hooks that run before
+// a wait (wait_hooks.hpp).
 #pragma once
 
 #include <utility>

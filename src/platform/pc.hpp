@@ -49,8 +49,9 @@ class Pc {
  public:
   virtual ~Pc() = default;
 
-  // False when the program runs without a terminal: video memory exists but nothing shows,
-  // and there is no keyboard. It never changes while the PC exists.
+  // False when the program runs without a terminal: video memory exists but nothing shows it,
+  // and there is no keyboard. The answer never changes while the PC exists, so a caller may
+  // ask once and keep it.
   virtual bool interactive() const = 0;
 
   virtual Adapter adapter() const = 0;
@@ -65,7 +66,8 @@ class Pc {
   virtual void placeCursor(int row, int column) = 0;
 
   virtual VideoMemory& video() = 0;
-  // Tells the display that video memory changed; it is shown at most about 30 times a second.
+  // Tells the display that video memory changed. The display shows it at most about 30 times
+  // a second.
   virtual void refresh() = 0;
   // Shows the current video memory now, in full: before a key wait, a beep and the end.
   virtual void present() = 0;

@@ -1,3 +1,4 @@
+// The end handlers and the one exit of the process.
 #include "platform/process_end.hpp"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The one way out of the process. Every end (normal, stop window, Abort, fatal halt, SIGTERM)
-// runs the registered end handlers, newest first: open files closed, cursor to row 25, the
-// terminal restored. Each handler runs at most once, even when a handler itself ends the run.
+// runs the registered end handlers, newest first: they close open files, put the cursor on
+// row 25 and restore the terminal. Each handler runs at most once, even when a handler itself
+// ends the run.
 #pragma once
 
 #include <functional>

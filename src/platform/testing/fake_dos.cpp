@@ -1,3 +1,4 @@
+// The DOS test double: its temporary folder, its file helpers and the injected faults.
 #include "platform/testing/fake_dos.hpp"
 
 #include <algorithm>

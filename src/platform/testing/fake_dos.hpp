@@ -32,13 +32,15 @@ class FakeDos : public Dos {
   const std::string& hostDirectory() const { return directory_; }
   HostDos& host() { return *host_; }
 
-  // Fixtures, bypassing the counts and the injected faults.
+  // For setting up and checking files in a test. These go straight to the host: they are not
+  // counted, and no injected fault strikes them.
   bool writeFile(std::string_view dosName, std::string_view bytes);
   std::optional<std::string> readFile(std::string_view dosName);
 
-  // The nth call of that kind from now (1 = the next one) fails with the error, or raises the
-  // critical error through the installed handler (Retry repeats the call, Ignore reports
-  // success, Abort ends the process with 255, Fail fails with error.dosError).
+  // The nth call of that kind from now (1 is the next one) fails with the error, or raises the
+  // critical error through the installed handler. The handler's answer decides the rest:
+  // Retry lets the call go through (the fault strikes once), Ignore reports success, Abort
+  // ends the process with status 255, Fail fails the call with error.dosError.
   void failCall(CallKind kind, int nth, DosError error);
   void criticalOnCall(CallKind kind, int nth, CriticalError error);
   void failAllocation(int nth);       // only the nth allocate from now gives nullptr

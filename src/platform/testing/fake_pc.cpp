@@ -1,3 +1,4 @@
+// The PC test double: the script of keys, ticks and breaks, and reading the display as text.
 #include "platform/testing/fake_pc.hpp"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 
 namespace platform::testing {
 
-// One step of the script. A key becomes waiting when it reaches the front; ticks and breaks
-// happen while the program idles.
+// One step of the script. A key is waiting (keyWaiting()) once it reaches the front of the
+// script. Its ticks pass and its breaks are raised only while the program idles.
 struct ScriptStep {
   enum class Kind : std::uint8_t { Key, Ticks, Break };
   Kind kind = Kind::Key;
@@ -26,14 +26,14 @@ struct Tone {
   unsigned ticks;
 };
 
-// Thrown when the program waits for a key and the script has nothing left, so a test that
-// forgot a key fails instead of hanging.
+// Thrown when the program idles and the script is empty, or takes a key when no key is at the
+// front of the script. So a test that forgot a key fails instead of hanging.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
-// Whether the program is run as in a terminal, with a keyboard and a display someone sees, or
-// as without one. Fixed when the PC is made, as for the real PCs.
+// Whether the PC acts as if in a terminal, with a keyboard and a display that someone sees,
+// or as if without one. Fixed when the PC is made, as it is for the real PCs.
 enum class Terminal : std::uint8_t { Present, Absent };
 
 class FakePc : public Pc {
