@@ -1,6 +1,8 @@
-// The host's coarse monotonic clock in milliseconds: read without asking the processor's time
-// counter, so that code run for every line or row can look at it for next to nothing. Its few
-// milliseconds of grain are fine for the age of a write buffer or the pace of frames.
+// The host's coarse monotonic clock, in milliseconds. Code that runs for every line or row
+// reads it: the age of a write-behind buffer and the pace of the display's frames. Unlike the
+// fine clock, it needs no read of the processor's time counter; bench/README.md, "Terminal",
+// tells what the fine clock cost the refresh after every row. Its grain of a few milliseconds
+// is fine for both uses.
 #pragma once
 
 #include <time.h>
@@ -9,10 +11,13 @@
 
 namespace platform {
 
-// The whole milliseconds in `nanoseconds` (below 10^9), by a multiply and a shift. Exact for
-// every such value: 10^6 times the multiplier passes 2^50 by 157376, and that times 10^9 stays
-// below 2^50. Written out rather than as `/ 1000000`, which measured slower in the line append
-// (bench/README.md, fourth round, "coarse clock").
+// The whole milliseconds in `nanoseconds` (below 10^9), by a multiply and a shift. The result
+// is exact for every such value. kScale is 2^50 / 10^6 rounded up: 10^6 * kScale is
+// 2^50 + 157376. So the product is too large by nanoseconds * 157376 / 10^6, which is less
+// than one nanosecond's worth (2^50 / 10^6) as long as nanoseconds * 157376 < 2^50, and that
+// holds below 10^9. An excess under one nanosecond can never reach the next millisecond.
+// Written out rather than as `/ 1000000`, for which GCC emitted a division instruction in the
+// line append (bench/README.md, "Fourth round", step "coarse clock").
 constexpr std::uint64_t wholeMilliseconds(std::uint64_t nanoseconds) {
   constexpr std::uint64_t kScale = 1'125'899'907;  // 2^50 / 10^6, rounded up
   return nanoseconds * kScale >> 50;

@@ -1,3 +1,4 @@
+// Choosing the colour pairs and video attributes that show PC attributes on a terminal.
 #include "platform/host/colour_map.hpp"
 
 #include <array>

@@ -32,9 +32,9 @@ struct PairColours {
 
 class ColourMap {
  public:
-  // Chooses the richest depth the terminal can show. Pair 0 is the terminal's fixed
-  // light grey on black and is used for that combination, so 8 colours need 64 pairs
-  // and 16 colours 128.
+  // Chooses the richest depth the terminal can show. Pair 0 is fixed by the terminal as light
+  // grey on black and stands for that combination; the other pairs are set up, one for each
+  // foreground and background. So 8 colours need 64 pairs, and 16 colours 128.
   static ColourMap forTerminal(int colours, int pairs, bool monochrome);
   explicit ColourMap(ColourDepth depth) : depth_(depth) {}
 

@@ -1,3 +1,4 @@
+// The code page 437 tables: Unicode for each code, and stand-ins for terminals without UTF-8.
 #include "platform/host/cp437.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The table from host errno to DOS errors and critical errors.
 #include "platform/host/dos_faults.hpp"
 
 #include <cerrno>
@@ -28,8 +29,8 @@ DosFault faultOf(int hostErrno, HostCall call) {
     case ENOMEM:
       return {kInsufficientMemory};
     case EROFS:
-      // Opening for writing on a read-only file system is not yet a write: DOS finds a
-      // write-protected disk only when it writes.
+      // Opening for writing on a read-only file system is not yet a write: DOS finds out that
+      // a disk is write-protected only when it writes.
       if (call == HostCall::Open) return {kAccessDenied};
       return critical(0);
     case ENOMEDIUM:
@@ -40,7 +41,7 @@ DosFault faultOf(int hostErrno, HostCall call) {
       return critical(writing ? 12 : 4);
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:  // past the size limit the host sets (ulimit -f): as full as a disk can be
+    case EFBIG:  // past the host's file size limit (ulimit -f): treated as a full disk
       if (call == HostCall::Write) return {kNoError, false, 0, true};
       return {kAccessDenied};
     default:

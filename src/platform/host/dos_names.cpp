@@ -1,3 +1,4 @@
+// Resolving DOS names to host paths, and recognising device names.
 #include "platform/host/dos_names.hpp"
 
 #include <algorithm>

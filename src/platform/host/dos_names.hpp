@@ -1,7 +1,8 @@
-// How a DOS name ("C:\WORK\Prices.Csv", "..\D.", "NUL") becomes a host path: drive C: is the
-// host root, components match host entries regardless of case, a trailing '.' is dropped and
-// device names are recognised in any directory and with any extension. The host file system
-// is reached only through NameLookup, so the mapping can be tested on a made-up tree.
+// How a DOS name ("C:\WORK\Prices.Csv", "..\D.", "NUL") becomes a host path. Drive C: is the
+// host root. Each component matches a host entry whatever the case of its letters. A trailing
+// '.' is dropped. Device names are recognised in any directory and with any extension. The
+// host file system is reached only through NameLookup, so the mapping can be tested on a
+// made-up tree.
 #pragma once
 
 #include <cstdint>

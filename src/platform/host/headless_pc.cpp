@@ -1,3 +1,4 @@
+// The PC without a terminal: nothing shows, no keys come, and waits end at once.
 #include "platform/host/headless_pc.hpp"
 
 #include "platform/host/host_signals.hpp"

@@ -1,3 +1,5 @@
+// HostDos: setting up and closing down, critical errors, reads and seeks, and the services
+// that are not files (drive, folder, environment, clock, the program's folder).
 #include "platform/host/host_dos.hpp"
 #include "platform/host/host_environment.hpp"
 
@@ -28,12 +30,12 @@
 namespace platform {
 namespace {
 
-// SIGPIPE and SIGXFSZ are ignored while a HostDos exists, so that a write to a closed pipe
-// fails with EPIPE and a write past the file size limit (ulimit -f) with EFBIG, which are DOS
-// errors, instead of the signal killing the process in the middle of a line. A handler
-// installed by someone else is left alone: it already keeps the process alive through the
-// write. (The program's PC then installs its own for SIGPIPE, which ends the run with 141
-// after the write has failed; SIGXFSZ stays ignored.)
+// SIGPIPE and SIGXFSZ are ignored while a HostDos exists. A write to a closed pipe then fails
+// with EPIPE, and a write past the file size limit (ulimit -f) with EFBIG. Both become DOS
+// errors, instead of the signal killing the process in the middle of a line. Only a signal
+// left at its default is ignored: a handler someone else installed already keeps the process
+// alive through the write. (The program's PC later installs its own handler for SIGPIPE,
+// which ends the run with status 141 once the write has failed; SIGXFSZ stays ignored.)
 int liveHostDos = 0;
 struct IgnoredSignal {
   int signo;
@@ -76,8 +78,9 @@ HostDos::HostDos(HostDosOptions options)
       pool_(options.poolBytes),
       handles_(kHandleCount) {
   if (hostCwd_.empty()) {
-    // No current folder (removed, or its path too long for the host) leaves hostCwd_ empty:
-    // relative names then resolve to nothing, never to a guess such as the root.
+    // Without a current folder (it was removed, or its path is too long for the host),
+    // hostCwd_ stays empty. Relative names then resolve to nothing, never to a guess such as
+    // the root.
     std::vector<char> buffer(PATH_MAX + 1);
     ++systemCalls_;
     if (::getcwd(buffer.data(), buffer.size())) {
@@ -97,7 +100,8 @@ HostDos::HostDos(HostDosOptions options)
     file->inFd = fd == 0 ? 0 : -1;
     file->outFd = fd == 0 ? -1 : fd;
     file->ownsFds = false;
-    // Always a stream, so that output redirected to a file keeps the shell's offset.
+    // Always a stream, even when redirected to a file, so that writes go on from the shell's
+    // offset in it.
     struct stat st {};
     if (::fstat(fd, &st) == 0) file->id = identityOf(st);
     handles_[static_cast<std::size_t>(fd)] = std::move(file);
@@ -115,8 +119,8 @@ HostDos::~HostDos() {
 }
 
 void HostDos::closeAll() {
-  // At the end of the process nobody is left to answer a critical error: a failed write is
-  // given up quietly.
+  // At the end of the process nobody is left to answer a critical error, so a write that
+  // fails here is given up without asking.
   for (auto& slot : handles_) {
     if (slot && slot->kind == OpenFile::Kind::File) flush(*slot, false, FlushPart::All);
   }
@@ -182,7 +186,7 @@ std::optional<std::uint64_t> HostDos::seek(Handle handle, std::int64_t offset, S
   std::int64_t base = 0;
   if (from == SeekFrom::End) {
     if (file->kind == OpenFile::Kind::File) {
-      // The size is nearly always known: no call to find it.
+      // The size is nearly always known already, so no system call is needed for it.
       const auto size = file->size->has_value() ? *file->size : knownSize(*file);
       if (!size) return std::nullopt;
       base = static_cast<std::int64_t>(*size);
@@ -243,7 +247,8 @@ std::optional<std::string> HostDos::programDirectory() {
   ++systemCalls_;
   std::array<char, 4096> target{};  // PATH_MAX on Linux
   const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
-  // Unreadable when /proc is not mounted; a full buffer may have been cut short.
+  // The link cannot be read when /proc is not mounted. A name that fills the whole buffer
+  // may have been cut short, so it is not used either.
   if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
   return dosFolderOf(std::string_view(target.data(), static_cast<std::size_t>(length)));
 }

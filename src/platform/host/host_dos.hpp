@@ -1,21 +1,30 @@
-// The DOS services on Linux: DOS names mapped onto the host file system (drive C: is the
-// host root), errno mapped to DOS errors and critical errors, reads served from a block
-// cache, writes to plain files collected behind a buffer, and a fixed memory pool. Positions
-// are 64-bit.
+// The DOS services on Linux. DOS names are mapped onto the host file system (drive C: is the
+// host root), and errno onto DOS errors and critical errors. Reads of plain files come from a
+// cached block, writes to them go through a buffer, and memory comes from a fixed pool.
+// Positions are 64-bit.
 //
-// Write-behind: writes to a plain file that follow each other are kept in a buffer per handle
-// and written when it fills, when it is older than kWriteAge (looked at by every write and
-// every block read), before the process waits for a stream or a key, and before anything
-// that could see the file (a read, a cut or a seek-then-read through any handle of the same
-// file, creating a file, closing the handle, flushAll(), the end of the process). The fill,
-// the age and the wait write whole lines only, keeping the start of a line for its end, so
-// that the file never holds part of a line, even after a kill. Bytes written at the file's
-// end go to its real end (O_APPEND), so that two programs appending to one file mix lines but
-// never cut one. A failed deferred write is reported by the next write or close of that
-// handle; a full disk (or the file size limit) cuts the file back to its last whole line and
-// refuses every later write of the handle, as a short count. The size of an open plain file
-// is kept in memory, so that a seek from the end asks the host nothing; it follows every write
-// of this process, and another process's appends once this one's next append lands.
+// Write-behind. Writes to a plain file that follow on from each other collect in a buffer,
+// one per handle. The buffer is written out:
+// - when it fills;
+// - when its oldest byte is older than kWriteAge (every write and every block read checks);
+// - before the process waits for a stream or a key;
+// - before anything that could see the file: a read, a cut or a seek-then-read through any
+//   handle of the same file, creating a file, closing the handle, flushAll(), the end of the
+//   process.
+// When it fills, ages or the process waits, only whole lines are written; the start of a line
+// stays in the buffer until its end comes (unless that one line fills the buffer). So the
+// file does not hold part of a line, even when the process is killed.
+// Bytes written at the file's end go to its real end (O_APPEND): two programs appending to
+// one file mix their lines but never cut one.
+//
+// A deferred write that fails is reported by the next write or close of that handle. When
+// the disk is full (or the file size limit is reached), the file is cut back to its last whole
+// line, and every later write of the handle takes no bytes, as a full disk answers, until a
+// cut makes room.
+//
+// The size of an open plain file is kept in memory, so a seek from the end needs no system
+// call. It follows every write of this process; another process's appends show once this
+// process's next append lands.
 //
 // Every wait (for a stream's bytes, for room in a pipe, for a FIFO's reader) gives way to a
 // signal that ends the run.
@@ -98,8 +107,8 @@ class HostDos : public Dos {
 
   [[noreturn]] void terminate(int status) override;
 
-  // Writes every buffered write to its file. A failure is kept for the next write or close
-  // of the handle that wrote the bytes.
+  // Writes every buffered byte to its file. A failure is kept, to be reported by the next write
+  // or close of the handle that wrote the bytes.
   void flushAll();
 
   // The real system calls made so far (opens, reads, writes, stats, directory listings, ...).
@@ -129,16 +138,20 @@ class HostDos : public Dos {
     bool writing = false;
     bool askHandler = true;   // false: a device fault fails the call without a prompt
     bool endOnSignal = true;  // false: an ending signal waits for the caller to finish
-    // True for opening a FIFO's write end, which fails with ENXIO while nobody reads it: the
-    // call waits briefly and is made again, until a reader comes or a signal ends the run.
+    // True for opening a FIFO's write end, which fails with ENXIO while nobody reads the FIFO.
+    // The call then waits briefly and is made again, until a reader comes or a signal ends
+    // the run.
     bool waitForReader = false;
   };
-  // Runs one system call, counted in systemCalls(), until it gives an answer: Done with its
-  // result; Failed with the DOS error set; Ignored when the critical-error handler said so;
-  // WouldWait (EAGAIN) and Full (a full disk or the size limit) for the caller to act on. An
-  // interruption (EINTR) acts on a signal that ends the run and calls again; a device fault
-  // asks the critical-error handler, whose Retry calls again. Opening a file, where EAGAIN
-  // can only be a lease another program holds, takes WouldWait as Failed (openHost).
+  // Makes one system call, counted in systemCalls(), again and again until it has an answer:
+  // - Done, with the call's result;
+  // - Failed, with the DOS error set;
+  // - Ignored, when the critical-error handler answered Ignore;
+  // - WouldWait (EAGAIN) or Full (a full disk or the file size limit), for the caller to act on.
+  // After EINTR it ends the run if an ending signal came (unless rules.endOnSignal is false),
+  // and calls again. A device fault asks the critical-error handler; Retry calls again.
+  // openHost is the same for opening a file, where EAGAIN can only mean a lease that another
+  // program holds: it turns WouldWait into Failed.
   template <class Call>
   Called callHost(const CallRules& rules, Call call);
   template <class Call>
@@ -162,27 +175,31 @@ class HostDos : public Dos {
   LineAppend appendLineToStream(OpenFile& file, std::span<const std::byte> text,
                                 std::span<const std::byte> lineEnd);
   std::optional<std::uint32_t> bufferWrite(OpenFile& file, std::span<const std::byte> bytes);
-  // Whether `count` more bytes written at `position` at `now` just join the bytes the file
-  // has buffered.
+  // Whether `count` more bytes written at `position` at time `now` can simply be added to the
+  // file's buffered bytes: they follow those bytes, the buffer neither fills nor reaches
+  // kWriteAge, and no failure or full disk is waiting to be reported.
   static bool joinsPending(const OpenFile& file, std::uint64_t position, std::size_t count,
                            std::int64_t now);
   // A write to the file is coming: views of it go stale.
   void noteWriteTo(const OpenFile& file);
   struct Flushed;
-  // All: every buffered byte. WholeLines: up to the last line end, the rest kept for the
-  // rest of its line (all of it when the buffer is full of one line).
+  // All: every buffered byte. WholeLines: up to the last line end; the bytes after it wait
+  // for the rest of their line. A full buffer that holds no line end goes out whole.
   enum class FlushPart : std::uint8_t { All, WholeLines };
   Flushed flush(OpenFile& file, bool askHandler, FlushPart part);
   void flushDeferred(OpenFile& file, bool askHandler, FlushPart part);
-  // The whole lines of every file that has bytes waiting longer than kWriteAge (or, with
-  // `any`, at all), with a failure kept for the next write or close of its handle.
+  // Writes the whole lines of every file whose bytes have waited kWriteAge or longer; with
+  // `any`, of every file with bytes waiting. A failure is kept for the next write or close of
+  // its handle.
   void flushWaitingLines(bool any);
   bool setAppendMode(OpenFile& file, bool on);
-  // Cuts the file back from writtenEnd to wholeEnd, where its last whole line ends.
+  // Cuts the file back from writtenEnd to wholeEnd, where its last whole line ends, but only
+  // when the file still ends at writtenEnd.
   void cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd);
   void flushFile(const FileIdentity& id);
-  // The deferred failure as this write's outcome; a full disk fails a cut, which must not
-  // look done.
+  // Reports an earlier deferred failure as the result of this write, and clears it. A failed
+  // write gives its error. A full disk makes a write take 0 bytes, but a cut (`cutting`, a
+  // write of 0 bytes) would then look done, so it fails with access denied instead.
   std::optional<std::uint32_t> takeDeferred(OpenFile& file, bool cutting);
   std::optional<std::uint64_t> knownSize(OpenFile& file);
   std::shared_ptr<std::optional<std::uint64_t>> sizeOf(const FileIdentity& id) const;

@@ -33,8 +33,8 @@ void HostDos::changed(const FileIdentity& id) {
 }
 
 bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
-  // Reading a large file takes a while without a wait: a signal that ends the run is acted on
-  // here, and lines written a while ago reach their files.
+  // Reading a large file takes a while but never waits, so this does what a wait would: it
+  // acts on a signal that ends the run, and sends lines written a while ago to their files.
   host::endIfSignalled();
   if (!buffered_.empty()) flushWaitingLines(false);
   viewsChanged();
@@ -51,7 +51,7 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
       continue;
     }
     if (read.outcome == Called::Outcome::Failed) return false;
-    break;  // the end of the file; or Ignore: what was read stands
+    break;  // the end of the file, or an ignored fault: the bytes read so far stand
   }
   file.blockStart = blockStart;
   file.blockLength = length;
@@ -66,8 +66,8 @@ std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
   const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
   const bool held = file.blockValid && file.blockStart == start &&
                     file.blockGeneration == *file.currentGeneration;
-  // A short block marks where the file ended when it was read; reading at or past that place
-  // asks the file again, in case it has grown since.
+  // A short block marks where the file ended when the block was read. A read at or past that
+  // place loads the block again, in case the file has grown since.
   const bool pastEnd = held && file.position >= start + file.blockLength;
   if ((!held || pastEnd) && !loadBlock(file, start)) return std::nullopt;
   const std::size_t offset = static_cast<std::size_t>(file.position - start);
@@ -85,7 +85,7 @@ std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::by
     std::memcpy(into.data() + done, held->data(), n);
     done += n;
     file.position += n;
-    if (file.blockLength < kCacheBlock && n == held->size()) break;  // the end as last read
+    if (file.blockLength < kCacheBlock && n == held->size()) break;  // the end, as last loaded
   }
   succeed();
   return static_cast<std::uint32_t>(done);
@@ -97,7 +97,8 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
   if (file->kind != OpenFile::Kind::File) {
-    // Streams and devices hold no block to look into: their bytes are copied by a read.
+    // Streams and devices have no block to give a view of: a read copies their bytes into the
+    // handle's own view buffer.
     viewsChanged();
     if (position > kLargestPosition ||
         !seek(handle, static_cast<std::int64_t>(position), SeekFrom::Start))
@@ -113,7 +114,8 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
     return std::nullopt;
   }
   if (!buffered_.empty()) flushFile(file->id);
-  // The usual case, a line file read line by line: the block already holds the position.
+  // The usual case, a line file read line by line: the cached block already holds the
+  // position.
   const std::uint64_t blockStart = position / kCacheBlock * kCacheBlock;
   if (file->blockValid && file->blockStart == blockStart &&
       file->blockGeneration == *file->currentGeneration &&

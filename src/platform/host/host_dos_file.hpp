@@ -22,7 +22,7 @@
 
 namespace platform {
 
-// Devices that are not host files get identities no host file can have.
+// Devices that are not host files get this as their identity, which no host file has.
 inline constexpr std::uint64_t kDeviceIdentity = ~std::uint64_t{0};
 inline constexpr int kAbortStatus = 255;
 // Positions are 64-bit: a capture may be far larger than DOS's 4 GiB.
@@ -66,20 +66,22 @@ struct HostDos::OpenFile {
   std::size_t blockLength = 0;
   std::uint64_t blockGeneration = 0;
   bool blockValid = false;
-  // The file's entry in the generation table, looked up once: a read compares it every time.
+  // The file's entry in the generation table, found at the first block read. Every read
+  // compares blockGeneration with it to tell whether the block is still the file's.
   const std::uint64_t* currentGeneration = nullptr;
 
-  // Plain files written: the bytes [pendingStart, pendingStart + pending.size()) are still to
-  // be written; pendingSince is when the first of them came.
+  // Plain files written: the bytes [pendingStart, pendingStart + pending.size()) have not
+  // reached the host yet; pendingSince is when the first of them came.
   WriteBuffer pending;
   std::uint64_t pendingStart = 0;
   std::int64_t pendingSince = 0;  // milliseconds of the coarse monotonic clock
-  // The buffered bytes were written at the file's end: they go to its real end (O_APPEND),
-  // wherever another program sharing the file has moved it since.
+  // The buffered bytes were written at the file's end. They go to the file's real end
+  // (O_APPEND), even if another program sharing the file has moved that end since.
   bool pendingAppends = false;
   bool appendMode = false;  // O_APPEND is set on outFd
-  // A write came short (a full disk, the file size limit): the file holds whole lines up to
-  // there, and no later write is taken, so that no line can follow a lost one.
+  // A write came short (a full disk, the file size limit). The file was cut back to its last
+  // whole line (unless more had been written after it). No later write is taken, so that no
+  // line can follow a lost one.
   bool full = false;
   // The file's size, buffered bytes included, shared by every handle of the file; empty when
   // the host must be asked.

@@ -140,7 +140,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
       break;
   }
 
-  // Creating cuts the file: whatever other handles still hold for it goes first.
+  // Creating cuts the file, so every buffered byte goes out first, other handles' bytes for
+  // this file among them.
   if (creating) flushAll();
   const ResolvedName resolved = resolve(name);
   if (resolved.error != kNoError || !resolved.parentFound) {
@@ -161,8 +162,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
   ++systemCalls_;
   const bool exists = ::stat(path->c_str(), &st) == 0;
   if (exists) {
-    // A directory is not a file; a file without write permission is DOS's read-only file,
-    // which nobody may open for writing, not even root.
+    // A directory is not a file. A file without write permission is DOS's read-only file:
+    // nobody may open it for writing, not even root.
     if (S_ISDIR(st.st_mode) ||
         (writing && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
       fail(kAccessDenied);
@@ -173,8 +174,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
 
   int flags = O_CLOEXEC | O_NOCTTY;
   if (fifo && access != Access::WriteOnly) {
-    // Never block waiting for a writer, and never hold a write end before writing: with one,
-    // the reader would never see the end of the stream.
+    // Never block waiting for a writer. Never hold the write end before there is something to
+    // write: while this process holds it, its own reads would never see the end of the stream.
     flags |= O_RDONLY | O_NONBLOCK;
     file->openOutLater = access == Access::ReadWrite || creating;
   } else if (fifo) {
@@ -188,8 +189,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
                                            : O_RDWR;
   }
 
-  // On a read-only file system an open for writing succeeds read-only, as on a write-protected
-  // diskette, and the first write finds out.
+  // On a read-only file system an open for writing succeeds, read-only, as on a write-protected
+  // diskette. The first write then finds out.
   auto openOrWriteProtected = [&] {
     int fd = ::open(path->c_str(), flags, 0666);
     if (fd >= 0 || errno != EROFS || creating) return fd;
@@ -213,7 +214,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     return std::nullopt;
   }
   const int fd = static_cast<int>(opened.value);
-  // A FIFO stays non-blocking: every wait on it is a poll that a signal can end.
+  // A FIFO's descriptor stays non-blocking: every wait on it is a poll that a signal can end.
 
   ++systemCalls_;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -228,7 +229,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
   if (creating) changed(file->id);
   const FileIdentity id = file->id;
   if (file->kind == OpenFile::Kind::File) {
-    // Another open handle of the file already keeps the size, its buffered bytes included.
+    // When another handle has the file open, share the size it keeps, which counts its
+    // buffered bytes too.
     file->size = sizeOf(id);
     if (!file->size) {
       file->size =

@@ -48,12 +48,12 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
       file.position += n;
       continue;
     }
-    // Give what the stream has handed over so far rather than wait for more.
+    // Give back what the stream has handed over so far rather than wait for more.
     if (file.streamEnded || (done > 0 && file.position == end)) break;
-    // A stream may keep the program waiting for its bytes as long as it likes. The lines
+    // A stream may keep the program waiting for its bytes as long as it likes. So the lines
     // written so far reach their files first, and the wait gives way to a signal that ends
-    // the run. (Until a FIFO's first writer has come and gone, poll waits, where a read
-    // would report the end at once.)
+    // the run. (The wait is a poll, not a read: until a FIFO's first writer has come and
+    // gone, a read would report the end at once, while poll waits.)
     ++systemCalls_;
     if (!readableNow(file.inFd)) {
       runBeforeWait();
@@ -66,14 +66,16 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
         callHost({HostCall::Read}, [&] { return ::read(file.inFd, chunk, sizeof chunk); });
     if (read.outcome == Called::Outcome::WouldWait) continue;  // nothing yet: wait above
     if (read.outcome == Called::Outcome::Failed) return std::nullopt;
-    if (!read.done()) break;  // Ignore
+    if (!read.done()) break;  // an ignored fault
     const auto n = static_cast<std::size_t>(read.value);
     if (n == 0) {
       file.streamEnded = true;
       break;
     }
     file.window.insert(file.window.end(), chunk, chunk + n);
-    // Keep the last kStreamWindow bytes; trim in large steps so trimming stays cheap.
+    // Keep at least the last kStreamWindow bytes, so a seek can go back that far. The window
+    // is cut only once it holds twice that, so the bytes kept are moved once for every
+    // kStreamWindow bytes read, not on every read.
     if (file.window.size() > 2 * kStreamWindow) {
       std::size_t drop = file.window.size() - kStreamWindow;
       drop = std::min<std::uint64_t>(drop, file.position - file.windowStart);
@@ -117,8 +119,8 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
   }
   if (file.kind == OpenFile::Kind::File) return bufferWrite(file, bytes);
   if (sizeOf(file.id)) {
-    // Standard output sent to a file this process also has open: keep the order of the bytes,
-    // and ask the host for the size next time.
+    // Standard output sent to a file this process also has open: the file's buffered bytes go
+    // first, to keep the bytes in order, and its size must be asked of the host next time.
     flushFile(file.id);
     forgetSize(file.id);
   }
@@ -129,7 +131,8 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     });
     using Outcome = Called::Outcome;
     if (wrote.outcome == Outcome::WouldWait) {
-      // A full pipe, or a non-blocking descriptor handed over: wait until it takes more.
+      // A full pipe, or a non-blocking descriptor that was handed over: wait until it takes
+      // more.
       waitUntilReady(file.outFd, POLLOUT);
       continue;
     }
@@ -147,8 +150,9 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
 
 LineAppend HostDos::appendLineToStream(OpenFile& file, std::span<const std::byte> text,
                                        std::span<const std::byte> lineEnd) {
-  // A pipe or FIFO gets the line and its end in one write, which a reader takes whole (a
-  // pipe does not split a write of up to 4 KiB): the seek to a stream's end changes nothing.
+  // A pipe or FIFO gets the line and its end in one write, so a reader gets them together (a
+  // pipe does not split a write of up to 4 KiB). The seek to a stream's end would change
+  // nothing, so it is left out.
   succeed();
   noteWriteTo(file);
   std::vector<std::byte> line(text.begin(), text.end());

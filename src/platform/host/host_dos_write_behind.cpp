@@ -54,7 +54,7 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
                                                   std::span<const std::byte> bytes) {
   const std::int64_t now = coarseMilliseconds();
   if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
-    // Not where the buffered bytes end: they go first.
+    // This write is not where the buffered bytes end, so they go out first.
     const Flushed earlier = flush(file, true, FlushPart::All);
     if (earlier.failed) return std::nullopt;
     if (earlier.shortWrite) {
@@ -86,8 +86,8 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
   }
   succeed();
   if (written.shortWrite) {
-    // The file pointer stays where the whole lines that reached the file end, and this call
-    // took only what reached it beyond the earlier calls' bytes.
+    // The file pointer goes back to the end of the whole lines that reached the file. This
+    // call reports only its own bytes among them, not those of earlier calls.
     file.position = written.landed + written.written;
     return static_cast<std::uint32_t>(written.written > before ? written.written - before : 0);
   }
@@ -106,13 +106,13 @@ bool HostDos::setAppendMode(OpenFile& file, bool on) {
 }
 
 void HostDos::cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd) {
-  // Only when the file still ends where these bytes end: bytes that lie beyond them (another
+  // Only when the file still ends where these bytes end. Bytes beyond them (another
   // program's, or the file's own older bytes) are not ours to cut.
   struct stat st {};
   ++systemCalls_;
   if (::fstat(file.outFd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != writtenEnd) return;
-  // Not through callHost: the cut is the best that can be done after a full disk, and its
-  // failure, which leaves the part line, must not become the write's error.
+  // Not through callHost: the cut is only a best effort after a full disk. If it fails, the
+  // part line stays, but that failure must not become the write's error.
   ++systemCalls_;
   while (::ftruncate(file.outFd, static_cast<off_t>(wholeEnd)) != 0 && errno == EINTR) {
   }
@@ -122,9 +122,9 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
   Flushed result;
   result.landed = file.pendingStart;
   if (file.pending.empty()) return result;
-  // Lines go out whole: a reader of the file, or the file after the process is killed, never
-  // holds part of a line. Bytes after the last line end wait for the rest of their line,
-  // unless the buffer is full of a single line.
+  // With WholeLines only whole lines go out, so neither a reader of the file nor the file left
+  // after a kill sees part of a line. Bytes after the last line end wait for the rest of
+  // their line, unless a single line fills the whole buffer.
   std::size_t count = file.pending.size();
   if (part == FlushPart::WholeLines) {
     const std::size_t whole = wholeLinesIn(file.pending.data(), count);
@@ -132,27 +132,28 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
     if (whole > 0) count = whole;
   }
   if (file.pendingAppends) {
-    // Another handle's bytes for the same file that come before these go first, so that
-    // they keep their order at the file's real end.
+    // Other handles' buffered bytes for the same file that lie before these go out first, so
+    // that they keep their order at the file's real end.
     const std::vector<OpenFile*> waiting = buffered_;
     for (OpenFile* other : waiting) {
       if (other != &file && other->id == file.id && other->pendingStart < file.pendingStart)
         flushDeferred(*other, askHandler, FlushPart::All);
     }
   }
-  // Taken out first, so that an end of the process from the critical-error handler does not
-  // try these bytes again.
+  // The bytes leave the buffer before they are written. If the critical-error handler ends
+  // the process, the end handling then does not write them a second time.
   WriteBuffer bytes = std::move(file.pending);
   std::erase(buffered_, &file);
   const std::uint64_t start = file.pendingStart;
   const bool appending = file.pendingAppends && setAppendMode(file, true);
   if (!appending) setAppendMode(file, false);
   std::size_t done = 0;
-  // The bytes are out of the buffer until this loop ends: an ending signal waits for it, so
-  // that the end handling does not find them gone.
+  // Until this loop ends the bytes are neither in the buffer nor all in the file. So an
+  // ending signal is not acted on inside it (endOnSignal is false): the end handling would
+  // not find the bytes to write them.
   const CallRules rules{HostCall::Write, true, askHandler, false};
   while (done < count) {
-    // With O_APPEND each write lands at the file's end as it is at that moment.
+    // With O_APPEND each write lands wherever the file ends at that moment.
     const Called wrote = callHost(rules, [&] {
       return appending ? ::write(file.outFd, bytes.data() + done, count - done)
                        : ::pwrite(file.outFd, bytes.data() + done, count - done,
@@ -174,7 +175,7 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
     done += static_cast<std::size_t>(wrote.value);
   }
   if (appending && done > 0) {
-    // Where the bytes went: just before the file pointer that the last write left.
+    // Where the bytes landed: they end at the file pointer the last write left.
     ++systemCalls_;
     const off_t end = ::lseek(file.outFd, 0, SEEK_CUR);
     if (end >= static_cast<off_t>(done)) result.landed = static_cast<std::uint64_t>(end) - done;
@@ -188,27 +189,29 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
   }
   result.written = done;
   changed(file.id);
-  // How far the file's real end was from the one this handle knew: later when another program
-  // appended, earlier when it emptied the file. Unsigned, so "earlier" wraps and adds back.
+  // How far the bytes landed from where this handle thought the file ended: further on when
+  // another program appended, before it when another program emptied the file. The number is
+  // unsigned, so a move back wraps around, and adding it below still gives the right place.
   const std::uint64_t moved = result.landed - start;
   if (!result.failed && !result.shortWrite && count < bytes.size()) {
-    // The start of a line stays for the rest of it.
+    // The start of a line stays in the buffer until the rest of the line comes.
     bytes.dropFront(count);
     file.pending = std::move(bytes);
     file.pendingStart = result.landed + count;
     file.pendingSince = coarseMilliseconds();
     buffered_.push_back(&file);
   } else {
-    // The buffer is kept for the next bytes.
+    // Empty, but the buffer's storage is kept for the next bytes.
     bytes.clear();
     file.pending = std::move(bytes);
   }
   if (result.failed || result.shortWrite) {
-    // The file ends wherever the host left it: the next seek from the end asks the host.
+    // The file now ends wherever the host left it, so the next seek from the end asks the
+    // host.
     file.size->reset();
   } else if (moved != 0) {
-    // Another program moved the file's end: this handle's idea of it and its pointer move
-    // with it.
+    // Another program moved the file's end: the size this handle keeps, and its pointer,
+    // move with it.
     if (file.size->has_value()) **file.size += moved;
     if (file.position >= start) file.position += moved;
   }
@@ -235,9 +238,10 @@ void HostDos::flushWaitingLines(bool any) {
   const auto due = [&](const OpenFile* file) {
     return any || now - file->pendingSince >= kWriteAge.count();
   };
-  // Every block read asks: most often nothing is due, and nothing more is done.
+  // Every block read calls this; most often nothing is due, and it returns here.
   if (std::none_of(buffered_.begin(), buffered_.end(), due)) return;
-  // A copy: a flush takes its file off the list, and puts it back with the start of a line.
+  // Loop over a copy: a flush takes its file off the list, and may put it back when the
+  // start of a line stays buffered.
   const std::vector<OpenFile*> waiting = buffered_;
   for (OpenFile* file : waiting) {
     if (due(file)) flushDeferred(*file, false, FlushPart::WholeLines);
@@ -245,7 +249,7 @@ void HostDos::flushWaitingLines(bool any) {
 }
 
 void HostDos::flushFile(const FileIdentity& id) {
-  // A flush takes the handle off the list.
+  // No ++i after a flush: the flush takes the handle off the list.
   for (std::size_t i = 0; i < buffered_.size();) {
     OpenFile* file = buffered_[i];
     if (file->id == id) {
@@ -306,9 +310,10 @@ void HostDos::noteWriteTo(const OpenFile& file) {
 
 LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
                                std::span<const std::byte> lineEnd) {
-  // The usual line: the seek to the known end and both writes only add to the bytes buffered
-  // at that end, neither filling nor ageing the buffer. Done in one step, it ends as the
-  // three calls made at one moment would; anything else takes them one by one.
+  // The usual line: the file's size is known, and the line and its end just add to the bytes
+  // buffered at that end (joinsPending). Then the seek and both writes are done as one step,
+  // with the result the three calls would give. In any other case the three calls are made
+  // one by one.
   OpenFile* file = fileOf(handle);  // a bad handle fails the three calls the same way
   if (file && file->kind == OpenFile::Kind::Stream && file->canWrite() && !text.empty())
     return appendLineToStream(*file, text, lineEnd);
@@ -321,7 +326,7 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   file->position = **file->size + text.size() + lineEnd.size();
   **file->size = file->position;
   // Built in the place it is returned to, which measured faster than filling in a result
-  // and copying it (bench/README.md, third round, "store forwarding").
+  // and copying it (bench/README.md, "Third round", step "store forwarding, search").
   return LineAppend{true,
                     kNoError,
                     static_cast<std::uint32_t>(text.size()),
@@ -335,8 +340,8 @@ std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
   noteWriteTo(*file);
-  // The usual write of a line: more bytes for the buffer, which neither fills nor ages by it.
-  // It ends as the general way below ends for it, without the steps that cannot apply.
+  // The usual write of a line just adds to the buffered bytes (joinsPending). The result is
+  // the one the general path below would give; only the steps that cannot apply are left out.
   if (joinsPending(*file, file->position, bytes.size(), coarseMilliseconds())) {
     file->pending.append(bytes);
     file->position += bytes.size();
@@ -349,7 +354,8 @@ std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::
   }
   if (file->kind == OpenFile::Kind::Null) return static_cast<std::uint32_t>(bytes.size());
   if (file->kind == OpenFile::Kind::File) {
-    // The cut must come after every byte written before it, through any handle.
+    // A cut (a write of 0 bytes) must come after every byte written before it, through any
+    // handle.
     if (bytes.empty()) flushFile(file->id);
     if (file->deferredFailed || file->deferredShort) return takeDeferred(*file, bytes.empty());
     if (file->full && !bytes.empty()) {

@@ -1,3 +1,4 @@
+// The PATH list, the program's folder and the command tail in their DOS forms.
 #include "platform/host/host_environment.hpp"
 
 namespace platform {

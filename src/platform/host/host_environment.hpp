@@ -18,9 +18,10 @@ std::string dosPathList(std::string_view hostPath);
 // which a DOS path cannot carry.
 std::optional<std::string> dosFolderOf(std::string_view hostFile);
 
-// The command tail as the user typed it: the arguments joined by single blanks. The shell took
-// away the quotes around an argument that is empty or holds a blank or a tab, so only those are
-// put in double quotes again; commas stay bare and separate items, as they did when typed.
+// The command tail as the user typed it: the arguments joined by single blanks. The shell
+// removed the quotes around an argument that was empty or held a blank or a tab, so such an
+// argument is put back in double quotes. No other argument is quoted: a comma in one stays
+// bare and still separates items, as it did when typed.
 std::string commandTailOf(const std::vector<std::string>& arguments);
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+// Choosing the PC for this run: the terminal when there is one, else the headless PC.
 #include "platform/host/host_pc.hpp"
 
 #include <fcntl.h>
@@ -13,9 +14,9 @@
 namespace platform {
 namespace {
 
-// A standard descriptor that the process was started without would go to the next file
-// opened (the wake-up pipe, the capture), and output meant for the console, the end message,
-// would be written into that file. /dev/null takes the place of each one that is closed.
+// If the process was started with a standard descriptor closed, the next file opened (the
+// wake-up pipe, the capture) would get its number, and output meant for the console, such as
+// the end message, would go into that file. So each closed one is opened on /dev/null first.
 void keepStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

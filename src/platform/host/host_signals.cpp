@@ -1,3 +1,4 @@
+// The signal handlers, the wake-up pipe, and putting the terminal back after a crash.
 #include "platform/host/host_signals.hpp"
 
 #include <fcntl.h>
@@ -21,7 +22,8 @@ std::array<int, 2> wakePipe = {-1, -1};
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t resized = 0;
 
-// Crash restore data, written only while no crash handler can run on it.
+// What the crash handler puts back. Its length (restoreLength, haveModes) is 0 while it is
+// being changed, so a crash in the middle of a change finds nothing half-written to use.
 constexpr std::size_t kRestoreCapacity = 512;
 char restoreBytes[kRestoreCapacity];
 volatile std::sig_atomic_t restoreLength = 0;
@@ -37,7 +39,7 @@ void wake() {
   errno = saved;
 }
 
-// Without a terminal there is no stop window to ask: an interrupt ends the run.
+// Set without a terminal, where there is no stop window to ask: SIGINT then ends the run.
 volatile std::sig_atomic_t interruptEnds = 0;
 
 void onEnd(int signo);
@@ -86,9 +88,9 @@ void installSignalHandlers() {
   if (installed) return;
   installed = true;
   if (pipe2(wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) wakePipe = {-1, -1};
-  // No SA_RESTART for the signals that end the run or break into it: a system call that
-  // waits (a write to a full pipe, an open of a FIFO) then returns EINTR and the caller acts
-  // on the signal, where a restarted call could wait for ever.
+  // No SA_RESTART for the signals that end the run or break into it. A system call that waits
+  // (a write to a full pipe, an open of a FIFO) then returns EINTR, and the caller acts on the
+  // signal; a restarted call could wait for ever.
   install(SIGINT, onBreak, 0);
   for (int signo :
        {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF})

@@ -1,9 +1,11 @@
-// The signals the host PC listens to. A handler only records what happened and wakes a
-// waiting poll() through a pipe; the program acts at its next refresh, key test or idle wait:
-// SIGINT raises Ctrl-Break (without a terminal it ends the run), SIGWINCH asks for a repaint,
-// and SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the other signals that would kill the process end
-// it through the one end handling, since ending from inside a signal handler could run the
-// end handlers in the middle of a half-done write.
+// The signals the host PC listens to. A handler only notes what happened and wakes a waiting
+// poll() through a pipe. The program acts on it at its next refresh, key test or wait:
+// - SIGINT raises Ctrl-Break (without a terminal it ends the run);
+// - SIGWINCH asks for a repaint;
+// - SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the other signals that would kill the process end it
+//   through the one end handling (process_end.hpp).
+// The run is not ended from inside a handler: that could run the end handlers in the middle
+// of a half-done write.
 #pragma once
 
 #include <string>
@@ -23,10 +25,11 @@ void drainWakeups();
 void endIfSignalled();
 bool takeResize();
 
-// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes to standard output before the
-// process dies, so that the shell gets its screen back, and the terminal modes it puts back
-// (saved before the terminal is changed). clearCrashRestore() once the terminal is restored
-// normally.
+// What a crash (SIGSEGV, SIGBUS, SIGABRT and the other crash signals) puts back before the
+// process dies, so that the shell gets its terminal back: the bytes written to standard
+// output, and the terminal modes saved before the terminal was changed. The first
+// setCrashRestore() installs the crash handlers. Call clearCrashRestore() once the terminal
+// has been restored the normal way.
 void saveTerminalModes(int terminalDescriptor);
 void setCrashRestore(const std::string& bytes);
 void clearCrashRestore();

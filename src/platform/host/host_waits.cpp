@@ -1,3 +1,4 @@
+// The host layer's waits, each ended at once by a signal that ends the run.
 #include "platform/host/host_waits.hpp"
 
 #include <poll.h>
@@ -8,8 +9,9 @@
 
 namespace platform::host {
 
-// The wake-up pipe makes a signal that came just before the poll end it at once; without that
-// pipe the wait looks again every 100 ms.
+// Each signal handler writes a byte to the wake-up pipe, so even a signal that came just
+// before poll() ends the wait at once. If the pipe could not be made, the wait wakes every
+// 100 ms to look for a signal.
 void waitUntilReady(int descriptor, short events) {
   const int wakeup = wakeupDescriptor();
   std::array<pollfd, 2> ready{{{descriptor, events, 0}, {wakeup, POLLIN, 0}}};

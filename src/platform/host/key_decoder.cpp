@@ -1,3 +1,4 @@
+// Decoding the bytes of a key press: the terminal's own strings, escape sequences and text.
 #include "platform/host/key_decoder.hpp"
 
 #include <algorithm>
@@ -414,8 +415,9 @@ KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys, bool utf8)
 
 DecodedInput KeyDecoder::decode(std::string_view input, bool final) const {
   if (input.empty()) return incomplete();
-  // The terminal's own strings for its escape sequences; single control bytes (kbs) keep
-  // their fixed meaning so that Ctrl-C can never be redefined away.
+  // The terminal's own key strings come first, but only those that start with Esc and are
+  // longer than one byte. A single control byte (kbs, Backspace, is often one) keeps its fixed
+  // meaning, so that no terminfo entry can take Ctrl-C away.
   bool prefixOfTerminalKey = false;
   if (static_cast<std::uint8_t>(input[0]) == kEsc) {
     for (const KeySequence& k : terminalKeys_) {

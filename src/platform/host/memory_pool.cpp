@@ -1,3 +1,4 @@
+// The fixed memory pool: first fit over blocks that lie end to end, joined again when freed.
 #include "platform/host/memory_pool.hpp"
 
 #include <algorithm>
@@ -10,8 +11,8 @@ namespace {
 
 constexpr std::size_t kAlign = 16;
 
-// Every block starts with this header; blocks lie end to end over the whole arena, so the
-// next block is found by size and the previous one by prevSize.
+// Every block starts with this header. The blocks lie end to end over the whole arena, so
+// the next block is found by adding size, and the previous one by taking off prevSize.
 struct Header {
   std::size_t size;      // whole block, header included; a multiple of kAlign
   std::size_t prevSize;  // 0 for the first block
@@ -31,11 +32,11 @@ struct MemoryPool::Impl {
   std::size_t requested = 0;
   std::size_t arena = 0;  // usable bytes, a multiple of kAlign
   std::byte* base = nullptr;
-  // No free block starts below this offset, so first fit may begin its walk here; it is the
+  // No free block starts below this offset, so the first-fit walk may begin here. It is the
   // arena's size when nothing is free.
   std::size_t lowestFree = 0;
-  // The largest free block, worked out again only after the blocks have changed: every line
-  // read asks for it.
+  // The largest free block, kept until the blocks next change; only then is it worked out
+  // again.
   mutable std::optional<std::size_t> largest;
   std::uint64_t changes = 0;
 
@@ -66,8 +67,8 @@ MemoryPool::MemoryPool(std::size_t bytes) : impl_(std::make_unique<Impl>()) {
   impl_->arena = bytes / kAlign * kAlign;
   if (impl_->arena < kMinBlock) impl_->arena = 0;
   if (impl_->arena == 0) return;
-  // A host that cannot give the pool leaves it empty: the start-up check then refuses the run
-  // for want of memory, as DOS would, rather than the process dying of an exception.
+  // If the host cannot give the memory, the pool stays empty. The start-up check then refuses
+  // the run for want of memory, as DOS would, instead of the process dying of an exception.
   impl_->base = static_cast<std::byte*>(
       ::operator new (impl_->arena, std::align_val_t{kAlign}, std::nothrow));
   if (impl_->base == nullptr) {

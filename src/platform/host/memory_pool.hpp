@@ -20,7 +20,8 @@ class MemoryPool {
   std::size_t size() const;
   std::size_t freeBytes() const;
   std::size_t largestFreeBlock() const;
-  // Changes whenever a block is taken or given back; lives as long as the pool.
+  // A count that changes whenever a block is taken or given back; it lives as long as the
+  // pool.
   const std::uint64_t& changes() const;
 
  private:

@@ -1,3 +1,4 @@
+// The PC on a terminal: drawing video memory through ncurses, frames, keys, the bell and waits.
 #include "platform/host/terminal_pc.hpp"
 
 #include <termios.h>
@@ -56,9 +57,10 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The keyboard modes that let Ctrl-Enter and Ctrl-Esc be told from Enter and Esc: xterm's
-// modifyOtherKeys everywhere but on the Linux console (which has none and may show the
-// sequence), and the kitty protocol on terminals known to speak it.
+// The keyboard modes that let Ctrl-Enter and Ctrl-Esc be told apart from Enter and Esc.
+// xterm's modifyOtherKeys is asked for everywhere but on the Linux console, which lacks it and
+// may show the sequence as text. The kitty protocol is asked for only on terminals known to
+// speak it.
 struct KeyboardModes {
   std::string on;
   std::string off;
@@ -203,7 +205,7 @@ class TerminalPc : public Pc {
   // Where the display's top left cell stands on a terminal larger than the display.
   int originY_ = 0;
   int originX_ = 0;
-  bool noticeShown_ = false;  // a terminal too small for the display shows why instead
+  bool noticeShown_ = false;  // a terminal too small for the display shows a notice instead
   ColourMap colours_{ColourDepth::None};
   Adapter adapter_ = Adapter::Colour;
   std::uint8_t mode_ = kMode80Colour;
@@ -340,8 +342,9 @@ void TerminalPc::drawCell(int y, int x, Cell cell) {
   }
 }
 
-// The terminal's size, with the display centred when it is larger and nothing drawn but the
-// notice when it is smaller. Conversion and keys go on either way: only what is shown differs.
+// Draws the cells that changed since the last frame. On a terminal larger than the display
+// the display is centred; on a smaller one only a notice of the size is shown. Conversion and
+// keys go on either way: only what is shown differs.
 void TerminalPc::render() {
   if (host::takeResize()) repaintAfterResize();
   if (LINES < kRows || COLS < kColumns) {

@@ -1,3 +1,4 @@
+// The hooks that run before the process waits.
 #include "platform/host/wait_hooks.hpp"
 
 #include <utility>
@@ -28,7 +29,7 @@ void removeBeforeWait(int id) {
 void runBeforeWait() {
   if (running) return;
   running = true;
-  // A copy: a hook may add or remove hooks.
+  // Loop over a copy: a hook may add or remove hooks.
   const auto now = hooks().entries();
   for (const auto& e : now) e.hook();
   running = false;

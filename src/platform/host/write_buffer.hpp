@@ -1,6 +1,8 @@
-// The bytes of a file's write-behind: what its writes handed over and the host has not had
-// yet. Most writes are a short line or its line end, so appending is a plain copy into
-// storage that is taken once and kept, with no per-call checks beyond its size.
+// The bytes of a file's write-behind: what its writes handed over that the host has not had
+// yet. Most writes are a short line or its line end. The storage is taken once and kept, so
+// such an append is a size check and a memcpy. (A hand-made copy for short writes was measured
+// against the plain memcpy and gained nothing: bench/README.md, "What the speed-only interface
+// methods pay", the paragraph on the write-behind buffer.)
 #pragma once
 
 #include <algorithm>
