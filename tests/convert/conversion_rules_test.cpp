@@ -1,7 +1,8 @@
-// CONVERT against a plain model of the row rules, on many random rows in one run: WHOLE, NUMER,
-// DENOM and PRICE after every row, the number of break tests each row makes, and the price
-// file. The model reads every column by the general text-to-number rule and works out fractions
-// in doubles, so that it shares none of the converter's quick paths.
+// Checks CONVERT against a plain model of the row rules, on many random rows in one run. After
+// every row, WHOLE, NUMER, DENOM and PRICE must match the model, and so must the number of break
+// tests the row makes and the price file. The model reads every column with the general
+// text-to-number rule and works fractions out in doubles, so it shares none of the converter's
+// special readers: a fault in one of them shows as a difference.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,7 +36,7 @@ struct ModelState {
   std::array<int, 4> fractionsTaken{};  // rows on which each fraction rule took its fraction
 };
 
-// The steps after the row is shown, with output on, one decision at a time as the rules read.
+// The model: the rules' steps after the row is shown (output on), one decision at a time.
 class RowModel {
  public:
   explicit RowModel(const std::string& row) : row_(row) {}
@@ -93,9 +94,9 @@ class RowModel {
   const std::string& row_;
 };
 
-// A 76-column row whose price columns hold what the rules look for most of the time: blanks,
-// digits, "/" and "." in the columns that decide, now and then a sign, an exponent or a
-// character that no number holds.
+// A random 76-column row. Its price columns mostly hold what the rules look for (blanks, digits,
+// and "/" or "." in the columns that decide); now and then a sign, an exponent or a character
+// that is in no number.
 std::string randomRow(std::mt19937_64& random) {
   static constexpr char kRare[] = {'-', '+', 'e', 'E', ',', 'x', '\x80', '\xff'};
   std::string row(76, ' ');
@@ -129,7 +130,7 @@ class ConversionRules : public ::testing::Test {
     data.OUTNAME = "D";
     previous = platform::setBreakHandler([this] {
       ++breakTests;
-      platform::raiseBreak();  // pending again, so that the next test is counted too
+      platform::raiseBreak();  // raised again, so the next break test is counted too
     });
   }
   ~ConversionRules() override {

@@ -1,3 +1,5 @@
+// Numbers and prices: a text read as a number, storing it as Decimal(8.3), the fraction rules,
+// the price text and the price line.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -48,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreCase{"0.0005", 1}, StoreCase{"-0.0005", -1}));
 
 TEST(TextToNumber, GivesTheDoubleNearestToTheNumberItSpells) {
-  // Short decimals take a quicker path than long ones and exponents; both must give exactly
-  // the double that from_chars, a correctly rounding reader, gives.
+  // Short decimals are read by a different path than long ones and exponents. Both must give
+  // exactly the double that from_chars gives (from_chars always rounds correctly).
   std::uint64_t state = 12345;
   for (int i = 0; i < 200000; ++i) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -108,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Fraction,
                                            FractionCase{5, 1, 0, 5000}, FractionCase{0, 0, 0, 0},
                                            FractionCase{-2, 3, 8, -1625}));
 
-// Digit fractions are worked out in whole thousandths; they must give exactly what the
-// double sum gives, for every pair of digits and wholes across the whole range.
+// A fraction of single digits is worked out in whole thousandths, not in doubles. Catches a
+// result that differs from the double sum, for every pair of digits and wholes across the range.
 TEST(DigitFraction, IsTheDoubleSumForEveryWhole) {
   std::mt19937_64 random(20261222);
   std::vector<std::int64_t> wholes = {
@@ -149,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{-1, "-0.001"}, TextCase{99999999999, "99999999.999"},
                       TextCase{-99999999999, "-99999999.999"}, TextCase{10, "0.01"}));
 
-// The price text is the double of the price written with 14 significant digits, trailing zeros
-// and a bare point dropped: what %.14g writes for every Decimal(8.3) value, which never needs
-// an exponent. Checked at every length of the whole part and every fraction, and at random.
+// The price text must be what %.14g writes for the price as a double: 14 significant digits,
+// with trailing zeros and a bare point dropped (no Decimal(8.3) value needs an exponent).
+// Checked at every length of the whole part, for every fraction, and on random values.
 TEST(PriceText, IsTheDoubleWithFourteenSignificantDigits) {
   auto expectAsPrintf = [](std::int64_t scaled) {
     const Price price = Price::fromScaled(scaled);

@@ -1,5 +1,5 @@
-// Whether OUTNAME turns the price file on: only "NONE" in any case of a to z, with nothing but
-// blanks after it, turns it off.
+// Whether OUTNAME turns the price file on. Only "NONE" turns it off: in capitals, small letters
+// or a mix, with nothing but blanks after it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,7 +33,7 @@ TEST(OutputName, OnlyNoneInAnyCaseFollowedByBlanksIsOff) {
 }
 
 TEST(OutputName, OnlyTheLetterItselfInEitherCaseStandsForALetterOfNone) {
-  // Every byte in each place of "NONE": the name is off only for the letter in either case.
+  // Every byte in each place of "NONE": only the right letter, in either case, turns output off.
   const std::string none = "NONE";
   for (std::size_t place = 0; place < none.size(); ++place) {
     for (int byte = 1; byte < 256; ++byte) {

@@ -1,5 +1,6 @@
-// The quick way from a plain decimal text to a stored price must store exactly what the general
-// rule (text to double, then rounding to 3 places) stores, for every text it accepts.
+// scaledPlainDecimal turns a plain decimal text straight into a stored price, digit by digit. For
+// every text it accepts it must store exactly what the general rule stores (text to double, then
+// rounded to 3 places); every other text it must leave to the general rule.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The quick reader of short columns must store exactly what the general rule stores, for every
-// text it settles, and must leave alone the texts it cannot settle exactly.
+// The reader of short columns, which looks at up to eight characters as one 64-bit word. For
+// every text it settles it must store exactly what the general rule stores, and it must leave to
+// the general rule every text it cannot settle exactly.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace {
 
 using test_support::generalRule;
 
-// A text of at most eight characters as the quick reader takes it (little-endian hosts only).
+// A text of at most eight characters as the word reader takes it (little-endian hosts only).
 std::uint64_t wordOf(std::string_view text) {
   return blankPaddedWord(text, 0, text.size());
 }
@@ -120,9 +121,9 @@ TEST(ShortNumber, StoresWhatTheGeneralRuleStoresForEveryShortText) {
   EXPECT_GT(decided, 250000) << "the quick reader must settle most texts";
 }
 
-// The word of a text that ends with its source: the bytes past the source are never read, and
-// the word holds the text with blanks after it. The source is a heap block of its exact size,
-// so that a read past it is an error under the address sanitizer.
+// A text at the very end of its source: the word must hold the text with blanks after it, and
+// no byte past the source may be read. The source is a heap block of exactly its size, so the
+// address sanitizer reports a read past it.
 TEST(ShortNumber, ReadsNoByteOutsideTheSource) {
   for (std::size_t size = 1; size <= 12; ++size) {
     const auto block = std::make_unique<char[]>(size);
@@ -143,8 +144,8 @@ TEST(ShortNumber, ReadsNoByteOutsideTheSource) {
   }
 }
 
-// The decimal close, columns 7 to 16: ten characters, read as their last eight when the first
-// two are blank, by the general rule otherwise.
+// The decimal close, columns 7 to 16: ten characters. When the first two are blank the last
+// eight are read as one word; otherwise the general rule reads them.
 TEST(ShortNumber, TenCharacterColumnStoresWhatTheGeneralRuleStores) {
   struct Case {
     std::string_view text;
@@ -203,8 +204,8 @@ TEST(ShortNumber, RandomTenCharacterTextsStoreWhatTheGeneralRuleStores) {
   }
 }
 
-// The columns that the conversion reads and some that touch the end of the row, on random rows:
-// each must store what the general rule stores for the same columns.
+// On random rows, each column the conversion reads, and some that touch the row's end, must
+// store what the general rule stores for the same columns.
 template <std::size_t Offset, std::size_t Length>
 void expectColumnsAsGeneralRule(const Text<76>& row) {
   const std::string_view text = row.view().substr(Offset, Length);
