@@ -1,6 +1,6 @@
 // The general rule for storing a number text as a price: the text read as a double, then
-// rounded to 3 places. The quick readers of plain decimals and short columns must store what it
-// stores, so their tests and the number fuzz target compare them with it.
+// rounded to 3 places. The readers of plain decimals and of short columns take shortcuts, so
+// their tests and the number fuzz target check that they store what this rule stores.
 #pragma once
 
 #include <string_view>

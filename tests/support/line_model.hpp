@@ -28,9 +28,9 @@ inline bool modelAtEnd(std::string_view bytes, std::size_t at) {
 // line there (the end of the bytes or a Ctrl-Z).
 inline std::optional<ModelLine> modelRead(std::string_view bytes, std::size_t at,
                                           std::size_t recordLength) {
-  // The line as the print head leaves it. A column at or past the record's length never
-  // reaches the record, as a tab only moves text to the right: such columns are not kept,
-  // which also stands for the work buffer's dropping the bytes past its end.
+  // The line as a print head would leave it. A column at or past the record's length can never
+  // reach the record, because a tab only moves text to the right, so such columns are not kept.
+  // This also models the work buffer, which drops the bytes past its end.
   std::string line;
   std::size_t column = 0;
   std::size_t i = at;

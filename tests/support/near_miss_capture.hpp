@@ -12,9 +12,9 @@
 
 namespace test_support {
 
-// Keys that the near-miss lines come near besides the quote table's header: one whose searched
-// text has one character, one with two, and one whose second text a tab of several columns
-// may come before.
+// Other keys that the near-miss lines come close to, besides the quote table's header: one
+// whose searched text has one character, one with two, and one whose second text may come
+// after a tab that fills several columns.
 inline constexpr files::ColumnText kOneCharacterKey[] = {{3, "X"}};
 inline constexpr files::ColumnText kTwoCharacterKey[] = {{2, "AB"}, {5, "L L"}};
 inline constexpr files::ColumnText kTabbedKey[] = {{2, "AB"}, {9, "CD"}};
@@ -65,11 +65,11 @@ inline const std::vector<std::string>& nearMissLines() {
 struct NearMissShape {
   int fewestLines = 0;
   int mostLines = 30;
-  // A random part of each line's start left out, so that what follows falls on every place of
-  // a 16- and 32-byte step of the vector scans.
+  // Leave out a random part of each line's start, so that what follows falls on every place of
+  // a 16- and 32-byte step of the scans that look at many bytes at once.
   bool cutStarts = false;
-  // The line end of one line in ten ("" joins it to the next line); the others end in CR LF
-  // (seven in ten) or LF.
+  // The line end of one line in ten ("" joins the line to the next one). The other lines end
+  // in CR LF (seven in ten) or LF.
   const char* rareEnd = "";
   // One capture in ten goes on after a Ctrl-Z.
   bool sometimesPastTheEnd = false;
