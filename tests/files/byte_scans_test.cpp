@@ -1,6 +1,6 @@
-// The fast line scans against their plain twins, on random bytes thick with the control bytes
-// of a text file, at every length up to a few steps of the vector scans, so that every byte
-// falls on every place of a step.
+// The line scans that look at many bytes in one step must give what their plain twins give
+// byte by byte. The input is random bytes, often a text file's control bytes, at every length
+// up to a few steps, so that every byte falls on every place of a step.
 #include "files/byte_scans.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 std::string randomBytes(std::mt19937& random, std::size_t length) {
   static constexpr char kAlphabet[] = {'a', ' ', '\r', '\n', '\t', '\x1a', '\0', '\x7f', '\x80'};
   std::string bytes;
-  // Sparse or thick with control bytes.
+  // Some inputs hold few control bytes, others many.
   const int spread = std::uniform_int_distribution<int>(1, 40)(random);
   for (std::size_t i = 0; i < length; ++i) {
     const int pick = std::uniform_int_distribution<int>(0, spread)(random);
@@ -31,7 +31,8 @@ TEST(ByteScans, LineScanMatchesItsPlainTwin) {
     const LineScan fast = scanLine(data, bytes.size());
     const LineScan plain = scanLinePlain(data, bytes.size());
     ASSERT_EQ(fast.lf, plain.lf) << "round " << round;
-    // Past the LF each says only "at least lf".
+    // When the CR, Ctrl-Z or tab comes after the LF, a scan only promises a place at or past
+    // the LF, so only that much is compared.
     ASSERT_EQ(std::min(fast.special, fast.lf), std::min(plain.special, plain.lf)) << round;
     ASSERT_EQ(std::min(fast.firstTab, fast.lf), std::min(plain.firstTab, plain.lf)) << round;
   }

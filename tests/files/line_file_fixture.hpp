@@ -38,9 +38,9 @@ struct BoundFile {
   }
 };
 
-// What a read leaves for the reads after it and for the program: the record, ATEND, where the
-// held line starts and its length, and the error code. Two ways of reading a file must leave
-// the same.
+// Everything a read leaves behind for the program and for the next read: the record, ATEND,
+// where the line it holds starts and how long it is, and the error code. Two ways of reading a
+// file are compared by this.
 struct FileState {
   std::string record;
   bool atEnd;

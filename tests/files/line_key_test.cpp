@@ -1,6 +1,6 @@
-// A key compares its texts with a record a word at a time; that must tell the same as the plain
-// comparison byte by byte, for texts of every length, at columns up to and past the record's
-// end, and for keys too large to be kept in words.
+// A key compares its texts with a record eight bytes (one word) at a time. It must give the
+// same answer as comparing byte by byte: for texts of every length, at columns up to and past
+// the record's end, and for keys too large to be kept in words.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,7 +12,7 @@
 namespace files::testing {
 namespace {
 
-// Records of few letters, so that texts are often held.
+// Records made of few letters, so that the key's texts are often found in them.
 std::string randomText(std::mt19937& random, std::size_t length) {
   std::string text;
   for (std::size_t i = 0; i < length; ++i)
@@ -41,12 +41,13 @@ TEST(LineKey, TellsWhatTheByteByByteComparisonTells) {
         << "round " << round << ", record '" << record << "'";
     held += expected ? 1 : 0;
   }
-  EXPECT_GT(held, 500);  // the rounds must reach the texts that are held, not only the others
+  EXPECT_GT(held, 500);  // enough rounds where the key is found, not only ones where it is not
 }
 
-// The search wants the confirming byte at a fixed distance after the anchor's first: that
-// must hold in every line whose record holds the key, tabs anywhere included. Lines of letters,
-// blanks and tabs, for keys of two texts at random columns.
+// The header search checks one more byte (the confirming byte) at a fixed distance after the
+// first byte of the anchor text. In every line whose record holds the key, tabs anywhere
+// included, that byte must be in place, or the search would pass over a real header. Lines of
+// letters, blanks and tabs, for keys of two texts at random columns.
 TEST(LineKey, EveryLineHoldingTheKeyHasTheConfirmingByteInPlace) {
   std::mt19937 random(9);
   int held = 0;
@@ -86,7 +87,7 @@ TEST(LineKey, EveryLineHoldingTheKeyHasTheConfirmingByteInPlace) {
     }
     if (!holdsAll(record, key)) continue;
     ++held;
-    // Past the anchor's own text, the confirming byte is another text's.
+    // A confirming byte past the anchor's own text belongs to another text of the key.
     if (anchor.confirmOffset >= anchor.text.size()) ++confirmedByAnotherText;
     const std::size_t anchorByte = byteOfColumn[anchor.column - 1];
     ASSERT_LT(anchorByte + anchor.confirmOffset, line.size()) << "round " << round;
@@ -102,8 +103,8 @@ TEST(LineKey, AnchorIsTheLongestTextWithoutABlankConfirmedByTheNextTitle) {
   static constexpr ColumnText kKey[] = {{11, "CLOSE"}, {21, "OPEN"}, {1, "A LONGER"}};
   static constexpr LineKey key(kKey);
   static_assert(key.anchor.text == "CLOSE" && key.anchor.column == 11);
-  // "OPEN" stands 10 bytes after "CLOSE" in every header: a tab between them can take one column
-  // only, or "OPEN" would not be at its column.
+  // In every header the "O" of "OPEN" stands 10 bytes after the "C" of "CLOSE". A tab between
+  // them can only fill one column, or "OPEN" would move off its column.
   static_assert(key.anchor.confirm == 'O' && key.anchor.confirmOffset == 10);
   EXPECT_FALSE(key.heldBy("          CLOSE     OPEN"));  // "A LONGER" is missing
   EXPECT_TRUE(key.heldBy("A LONGER  CLOSE     OPEN      "));

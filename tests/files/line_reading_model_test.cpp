@@ -1,7 +1,7 @@
-// Reading against the plain model of the line rules: random files of letters, blanks, CR, LF,
-// tabs and Ctrl-Z read line by line must give the records and end flags that the rules give
-// when followed byte by byte. The fast path that scans many bytes at once must not differ from
-// them anywhere in a line, whatever the line's length.
+// Reading checked against the plain model of the line rules. Random files of letters, blanks,
+// CR, LF, tabs and Ctrl-Z, read line by line, must give the records and end flags that the rules
+// give when followed byte by byte. The way that scans many bytes at once must agree with them
+// everywhere in a line, whatever the line's length.
 #include <random>
 #include <string>
 #include <vector>

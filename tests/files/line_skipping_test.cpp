@@ -1,7 +1,7 @@
-// The search for the next place that stops the passing over of lines, sixteen and thirty-two
-// places at a time, must find exactly the place its plain twin finds byte by byte: compared
-// from every line start of random captures whose near misses of the searched text fall on
-// every place of a 16- and 32-byte step.
+// While the scan passes over lines, it searches 16 or 32 bytes at a time for the next place
+// where it must stop. That search must find exactly the place its plain twin finds byte by
+// byte. Compared from every line start of random captures whose near misses of the searched
+// text fall on every place of a 16- and 32-byte step.
 #include "files/byte_scans.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// Reading lines: line ends, CR overwriting, tabs, Ctrl-Z, long lines, the look-ahead that
-// drives ATEND, and what a read costs in DOS calls and memory.
+// Reading lines: line ends, a CR that writes over the line, tabs, Ctrl-Z, long lines, the
+// look-ahead that sets ATEND, and how many DOS calls and how much memory a read takes.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -239,7 +239,7 @@ TEST_F(ReadNext, DosReadsPerLineStaySmall) {
 }
 
 TEST_F(ReadNext, EveryReadNeedsTheMemoryOfItsWorkBuffer) {
-  // A plain line never uses the buffer, a line that CR overwrites does: both need it.
+  // Only a line that a CR writes over uses the work buffer, but every read needs its memory.
   for (const std::string bytes : {"A\r\nB\r\n", "AB\rC\r\nD\r\n"}) {
     SCOPED_TRACE(bytes);
     platform::testing::FakeDos tight;

@@ -1,7 +1,7 @@
-// Reading up to the next line that holds a key, when DOS is in the way: a read that DOS refuses
-// or answers with nothing, a critical error, a Ctrl-Break that comes while DOS reads. Whatever
-// DOS does on its nth call from now must leave the file, the record, the error code and the
-// number of critical errors as the same reads one by one leave them.
+// Reading up to the next line that holds a key while DOS gets in the way: a read that DOS
+// refuses or answers with nothing, a critical error, a Ctrl-Break during a DOS read. Whatever
+// DOS does on its nth call from now, the file, the record, the error code and the number of
+// critical errors must end as the same reads made one by one leave them.
 #include <functional>
 #include <ostream>
 #include <string>
@@ -22,8 +22,8 @@ using platform::testing::CallKind;
 constexpr auto& kKey = test_support::kHeaderKey;
 const std::string& kHeader = test_support::kHeaderLine;
 
-// A capture whose held bytes end in the middle of a line: the lines before it can be passed
-// over, the last one needs DOS again.
+// A capture whose held bytes end in the middle of a line: the lines before that one can be
+// passed over without DOS, the last one needs another DOS read.
 const std::string kCutCapture = "first\r\nsecond\r\nthird\r\nfourth\r\nIBM  112.500";
 
 // A capture read as the scan reads it: a header, its quote line, then plain lines up to the
@@ -153,9 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         // which leaves the record alone; passing over the lines must not leave "first" there.
         DosCase{"RefusedReadAfterLinesPassedOver", kCutCapture, Before::Nothing,
                 Fault::RefuseFirst},
-        // After a price line is written, what DOS showed of the capture may have changed, so
-        // the next read asks DOS again: a refusal of that call ends the data for the reads one
-        // by one, and must not be used up by a look that reads nothing.
+        // After a price line is written, the capture's bytes that DOS showed may be stale, so
+        // the next read asks DOS again. If DOS refuses that call, the reads one by one end the
+        // data there; passing over lines must not spend the refusal on a look that reads
+        // nothing.
         DosCase{"RefusedReadAfterAPriceLine", kScanCapture, Before::AfterQuote, Fault::RefuseFirst},
         DosCase{"IgnoredCriticalErrorAfterAPriceLine", kScanCapture, Before::AfterQuote,
                 Fault::IgnoreFirst},

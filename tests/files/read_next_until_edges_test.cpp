@@ -1,9 +1,9 @@
 // Reading up to the next line that holds a key, at the places where passing over lines could go
-// wrong: a header, a CR, a Ctrl-Z, a tab or a long line across the end of what DOS shows in one
-// piece (64 KiB), NUL and bytes from 128 up, empty lines and lines of only CR, records shorter
-// than the key's columns or too long for the wide copy, and a file that grows between reads.
-// Every step must leave what the reads one by one leave, and those must be what the line rules
-// give byte by byte.
+// wrong: a header, CR, Ctrl-Z, tab or long line across the end of what DOS shows in one piece
+// (64 KiB); NUL and bytes from 128 up; empty lines and lines of only CR; records shorter than the
+// key's columns, or too long for the record copy 16 bytes at a time (at most 127 characters);
+// and a file that grows between reads. Every step must leave what the reads one by one leave,
+// and those must be what the line rules give byte by byte.
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,8 +75,8 @@ std::string filler(std::size_t upTo) {
   return bytes;
 }
 
-// `probe` placed so that its byte `mark` stands at offset `at`: filler lines first, the last of
-// them stretched to fit, then the probe, more filler, a header and its quote line.
+// A capture where byte `mark` of `probe` stands at offset `at`: filler lines first (the last
+// one stretched to fit), then the probe, more filler, a header and its quote line.
 std::string placed(const std::string& probe, std::size_t mark, std::size_t at) {
   std::string bytes = filler(at - mark - 200);
   bytes += std::string(at - mark - bytes.size() - 2, 'f') + "\r\n";

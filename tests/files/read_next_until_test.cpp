@@ -26,8 +26,8 @@ std::string randomCapture(std::mt19937& random) {
 
 class ReadNextUntil : public LineFileTest {};
 
-// Keys whose searched text has one, two and five characters, the last the quote table's, and
-// one whose second text a tab of several columns may come before.
+// Keys whose searched text has one, two or five characters (five: the quote table's key), and
+// one whose second text may come after a tab that fills several columns.
 using test_support::kOneCharacterKey;
 using test_support::kTabbedKey;
 using test_support::kTwoCharacterKey;

@@ -44,9 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.title); });
 
 TEST_F(Writing, EveryPlaceOfTheLastNonBlankEndsTheLine) {
-  // Records of 80, 13, 29, 32 and 41 characters (the first 32 looked at together, whole and
-  // partial sixteen- and eight-byte steps from the end), with the last non-blank at every place
-  // and blanks before it.
+  // Records of 80, 13, 29, 32 and 41 characters, with the last non-blank at every place and
+  // blanks before it. The writer checks the rest of the record in 16-byte pieces and looks for the
+  // text's end within the first 32 characters in 16- and 8-byte steps from the end, so these
+  // lengths give every kind of step, whole and partial.
   for (const std::size_t recordLength : {80, 13, 29, 32, 41}) {
     const std::string name = "LINES" + std::to_string(recordLength);
     ASSERT_TRUE(dos.writeFile(name, ""));
