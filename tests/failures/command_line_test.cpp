@@ -1,3 +1,4 @@
+// Splitting the command tail into items: how blanks, commas, quotes and a CR separate them.
 #include "failures/command_line.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The critical-error prompt: its form for each device and error, what each answer does, the
+// keys it refuses, and how it behaves without a terminal and with /E.
 #include "failures/critical_prompt.hpp"
 
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ CriticalError deviceError(std::string name, std::uint8_t type) {
 class CriticalPromptTest : public FailureTest {
  protected:
   using FailureTest::FailureTest;
-  // A write to a new file that strikes the error; the prompt comes up from inside it.
+  // A write to a new file that meets the error; the prompt comes up during that write.
   std::optional<std::uint32_t> writeStrikes(const CriticalError& error) {
     const auto handle = dos.create("OUT.TXT");
     EXPECT_TRUE(handle.has_value());
@@ -177,7 +179,7 @@ TEST_F(CriticalPromptTest, MonochromeHighlightIsReverseVideo) {
   EXPECT_EQ(cellAt(prompt(), 12, 32).attr, 0x0F);
 }
 
-// With /E, Abort is a run that could not do what it was asked: 2, and it says why.
+// With /E, Abort counts as a run that could not do its work: status 2, and a line says why.
 TEST_F(CriticalPromptTest, WithScriptStatusesAbortEndsWith2AndSaysWhy) {
   Diagnostics diagnostics(dos);
   context.statuses.script = true;

@@ -167,8 +167,8 @@ class FailureTest : public ::testing::Test {
   std::optional<FailureHandlers> handlers_;
 };
 
-// A fixture of these tests made as without a terminal: the screens learn whether there is one
-// when they are made, so it has to be known before the fixture's members are.
+// The fixture for a run without a terminal. The screens ask whether there is a terminal when
+// they are made, so that must be settled before the fixture's members are built.
 template <class Fixture>
 class WithoutTerminal : public Fixture {
  protected:

@@ -1,3 +1,5 @@
+// Installing the failure handlers turns DOS's own break checking off; every way the run ends
+// must turn it back on.
 #include "failures/failure_handlers.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The fatal halt: the report in the halt window and in the dump file, the window's wrapping
+// and pauses, and the report on standard error without a terminal.
 #include "failures/fatal_halt_report.hpp"
 
 #include <gtest/gtest.h>
@@ -172,8 +174,8 @@ TEST_F(HaltWindowTest, CloseRestoresTheDisplay) {
   EXPECT_EQ(differences(pc.video().cells(), before), "");
 }
 
-// With /E a halt is a run that could not do what it was asked: 2, and one line points to the
-// dump after the report.
+// With /E a halt counts as a run that could not do its work: status 2, and after the report one
+// line names the dump file.
 TEST_F(FatalHaltWithoutTerminalTest, WithScriptStatusesAHaltEndsWith2AndNamesTheDump) {
   Diagnostics diagnostics(dos);
   diagnostics.setHeadless();

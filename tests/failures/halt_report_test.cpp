@@ -1,3 +1,4 @@
+// The lines of the halt report: the date and time, and which DOS error it names.
 #include "failures/halt_report.hpp"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(HaltReportTest, DosErrorRulesInOrder) {
       {8, 5, 32, 2, "DOS ERROR :5 ACCESS DENIED"},       // no extended error before 3
       {8, 5, 5, 3, "DOS ERROR :5 ACCESS DENIED"},
       {5, 5, 32, 3, "DOS ERROR :32 SHARING VIOLATION"},  // the sharing rule comes first
-      {8, 8, 0, 3, "DOS ERROR :0 "},                     // equal to the code
+      {8, 8, 0, 3, "DOS ERROR :0 "},                     // the same as the halt code: not named
       {1000, 19, 0, 3, "DOS ERROR :19 UNKNOWN DOS ERROR"},
       {1000, 33, 0, 3, "DOS ERROR :33 UNKNOWN DOS ERROR"},  // above 18, though 33 has a text
       {1000, 18, 0, 3, "DOS ERROR :18 NO MORE FILES"},

@@ -1,3 +1,4 @@
+// The message texts, looked up by their code.
 #include "failures/messages.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The questions a user can ask on the command line (--help, --version): which one is found,
+// and what the answers say.
 #include "failures/questions.hpp"
 
 #include <gtest/gtest.h>

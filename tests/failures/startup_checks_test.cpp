@@ -1,3 +1,5 @@
+// The checks before the run: the DOS version, the free memory and the command-line items, in
+// the order they are made, and the refusal they end in.
 #include "failures/startup_checks.hpp"
 
 #include <gtest/gtest.h>

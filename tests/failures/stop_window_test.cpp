@@ -1,3 +1,5 @@
+// The stop window that a Ctrl-Break brings up: how it is drawn, what each key does, and what a
+// break does without a terminal and with /E.
 #include "failures/stop_window.hpp"
 
 #include <gtest/gtest.h>
@@ -103,7 +105,8 @@ TEST_F(StopWindowTest, BreakAtADecisionShowsTheWindowToo) {
   EXPECT_EQ(differences(pc.video().cells(), before), "");
 }
 
-// With nobody to answer, a break is an interruption: 130, as SIGINT gives without a terminal.
+// Without a terminal nobody can answer the window, so a break ends the run as an interruption:
+// status 130, as SIGINT gives.
 using StopWindowWithoutTerminalTest = WithoutTerminal<StopWindowTest>;
 TEST_F(StopWindowWithoutTerminalTest, ABreakIsAnInterruptionAndDrawsNothing) {
   start();
@@ -135,7 +138,7 @@ TEST_F(StopWindowTest, GraphicsModeSwitchesToColourTextAndBack) {
   EXPECT_EQ(pc.videoMode(), 0x13);
 }
 
-// With /E a quit is an interruption, as a shell reports Ctrl-C: 130.
+// With /E, quitting from the window ends with 130, the status a shell reports for Ctrl-C.
 TEST_F(StopWindowTest, WithScriptStatusesAQuitEndsWith130) {
   context.statuses.script = true;
   start();
