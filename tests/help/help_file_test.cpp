@@ -167,7 +167,7 @@ TEST(HelpFile, NoMemoryForTheIndexIsNotAvailableAndLeavesNothingHeld) {
   EXPECT_EQ(file.open(), Result::NotAvailable);
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(dos.freeMemory(), freeBefore);
-  // The next request tries afresh and the index then comes from the pool.
+  // The next request tries again, and this time the index is taken from the pool.
   EXPECT_EQ(file.open(), Result::Ok);
   EXPECT_LT(dos.freeMemory(), freeBefore);
   file.setName("DARERA.HLP");

@@ -346,8 +346,8 @@ end
   EXPECT_FALSE(file.isOpen());
 }
 
-// Following a link to a page with more links than the one it leaves: the target's name must
-// outlive the old page's links, which the new page's links replace.
+// Following a link to a page with more links than the page it leaves. Catches a target name
+// that is still read from the old page's links after the new page's links have replaced them.
 TEST_F(HelpWindowTest, ALinkToAPageWithMoreLinksShowsThatPage) {
   const auto links = [](int count) {
     std::string text;

@@ -84,8 +84,9 @@ TEST(HelpcSource, MistakesNameTheirLine) {
   }
 }
 
-// A backslash before a letter or digit shows only that character: almost always a DOS path
-// whose backslashes were meant to show. Other escapes are what they are for.
+// A backslash before a letter or digit shows only that character. That is almost always a DOS
+// path whose backslashes were meant to show, so helpc warns. Other escapes keep their meaning
+// and give no warning.
 TEST(HelpcSource, AnEscapeBeforeALetterOrDigitWarns) {
   const struct {
     const char* text;

@@ -50,8 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"ties to the left going up, to the right going down",
                {{5, 10, 20}, {3, 6, 12}, {3, 14, 22}, {7, 6, 12}, {7, 14, 22}},
                {{1, 4, 1, 2}, {3, 0, 2, 2}, {4, 0, 1, 1}, {0, 1, 4, 4}, {0, 2, 3, 3}}},
-        // Overlap wraps before distance counts (link 0 up is 3, below it); otherwise the
-        // distance rule, rows weighted by 80/25; up and down may stay empty (link 1).
+        // A link that overlaps in columns wins even when reached by wrapping round (up from
+        // link 0 is link 3, below it); without overlap the distance rule decides, rows
+        // weighted by 80/25. Up and down may stay empty (link 1).
         Layout{"distance rule",
                {{10, 40, 44}, {8, 10, 14}, {9, 60, 64}, {14, 41, 45}},
                {{3, 3, 1, 3}, {X, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 2}}},
