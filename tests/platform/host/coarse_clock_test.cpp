@@ -1,5 +1,6 @@
-// The milliseconds of the coarse clock come from a multiply and a shift in place of a division;
-// they must be the quotient for every nanosecond count a clock reading can hold.
+// The coarse clock turns nanoseconds into milliseconds by a multiply and a shift, not a division
+// (bench/README.md, "Fourth round", step "coarse clock"). The result must be the exact quotient
+// for every nanosecond count a clock reading can hold.
 #include "platform/host/coarse_clock.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Mapping PC attributes to curses colour pairs, for terminals with 16, 8 or no colours.
 #include "platform/host/colour_map.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Code page 437 to Unicode and back, and the stand-ins used where a terminal has no UTF-8.
 #include "platform/host/cp437.hpp"
 
 #include <gtest/gtest.h>

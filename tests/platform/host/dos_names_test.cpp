@@ -1,3 +1,5 @@
+// DOS names to host paths: drives, folders, device names and the current folder, and host
+// errors to DOS errors.
 #include "platform/host/dos_names.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The PC used without a terminal: video memory but no keyboard, its clock, and the signals
+// that end the run.
 #include "platform/host/headless_pc.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,8 @@ TEST(HeadlessPc, TicksFromTheMonotonicClock) {
   EXPECT_EQ(ticksBetween(start, start + std::chrono::hours(1)), 65520u);
 }
 
-// Both end the run at the next wait, through the end handling, with 128 + the signal.
+// SIGTERM and SIGINT end the run at the next wait, through the end handling, with status
+// 128 + the signal.
 TEST(HeadlessPc, EndingSignalsEndThroughTheEndHandlingAtTheNextWait) {
   for (const int signo : {SIGTERM, SIGINT}) {
     HeadlessPc pc;

@@ -1,3 +1,5 @@
+// The DOS services on real host files: names, views of a file's bytes, errors, devices, FIFOs,
+// handles and the process services.
 #include "platform/host/host_dos.hpp"
 
 #include <gtest/gtest.h>
@@ -67,8 +69,9 @@ std::string textOf(std::span<const std::byte> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// A reader may keep a view while viewChanges() stands: it must change whenever the view may
-// no longer show the file, and only then, so that a reader is not sent back for nothing.
+// A reader may keep using a view of a file's bytes while viewChanges() gives the same count.
+// The count must change whenever the view may no longer show the file, and only then: a change
+// missed lets a reader use stale bytes, and one too many sends it back to DOS for nothing.
 TEST_F(HostDosTest, AViewStandsUntilItsFileChanges) {
   put("a", "first line\r\n");
   put("b", "");

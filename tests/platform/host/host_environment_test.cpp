@@ -1,3 +1,5 @@
+// What the host environment gives the program in DOS form: the PATH entries, the program's
+// folder and the command tail.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -39,8 +41,9 @@ TEST(DosFolderOf, TheFolderOfAnAbsoluteHostFile) {
   for (const auto& c : cases) EXPECT_EQ(dosFolderOf(c.hostFile), c.folder) << c.hostFile;
 }
 
-// The tail reads as the user typed it: the shell's quotes come back only where it took them
-// away (an empty argument, or one with a blank or a tab); commas stay bare, so they count.
+// The command tail is rebuilt as the user typed it. Quotes are put back only where the shell
+// must have taken them away (an empty argument, or one with a blank or a tab). Commas stay
+// bare, so they still separate items.
 TEST(CommandTailOf, ReadsAsTyped) {
   EXPECT_EQ(commandTailOf({}), "");
   EXPECT_EQ(commandTailOf({"B=5", "/S"}), "B=5 /S");

@@ -1,3 +1,5 @@
+// The host PC and the standard descriptors: closed ones are filled so that no file of the run
+// takes their place, and open ones are left as they are.
 #include "platform/host/host_pc.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Turning a terminal's bytes into PC keys: known sequences, Ctrl-C, sequences that arrive in
+// parts, input that means nothing, and the terminal's own key strings.
 #include "platform/host/key_decoder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The memory pool that stands for DOS memory: first fit, the largest free block, holes that
+// join when freed, and requests that must fail.
 #include "platform/host/memory_pool.hpp"
 
 #include <gtest/gtest.h>

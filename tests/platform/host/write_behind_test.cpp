@@ -71,10 +71,10 @@ TEST_F(WriteBehindTest, ManySmallAppendsMakeFewCallsAndEveryEndWritesThemAll) {
   }
 }
 
-// appendLine in one step must end exactly as its seek and two writes: the same bytes in the
-// same places, the same counts, errors and file size, and views of the file going stale the
-// same way. One file takes each line in one call, its twin the same line step by step, with
-// the cases that cannot take the short way mixed in.
+// appendLine must end exactly as its seek and two writes would: the same bytes in the same
+// places, the same counts, errors and file size, and views of the file going stale at the same
+// points. One file takes each line through appendLine, its twin the same line step by step.
+// Cases where appendLine has to fall back to the three calls are mixed in.
 TEST_F(WriteBehindTest, AppendingALineInOneStepEndsAsItsThreeCalls) {
   put("one", "head\r\n");
   put("two", "head\r\n");
@@ -86,9 +86,10 @@ TEST_F(WriteBehindTest, AppendingALineInOneStepEndsAsItsThreeCalls) {
   const std::string lines[] = {"\"IBM\",3.5", "", "x", longText, "\"DEC\",12.125", "z"};
   constexpr std::byte kLineEnd[] = {std::byte{13}, std::byte{10}};
 
-  // Now and then a view of the file, a write elsewhere in it or through another handle, so
-  // that the buffered bytes do not end where the line goes. Each file gets them right before
-  // its own line, as a view of one file goes stale when the other file's bytes go out.
+  // Now and then a view of the file, a write elsewhere in it, or a write through another
+  // handle, so that the buffered bytes do not end where the line goes. Each file gets these
+  // just before its own line, because a view of one file goes stale when the other file's
+  // bytes are written out.
   const auto disturb = [&](Handle handle, Handle other, int round) {
     if (round % 5 == 1) {
       ASSERT_TRUE(dos_->readAt(handle, 0, 3));
@@ -152,8 +153,9 @@ TEST_F(WriteBehindTest, BytesOlderThanTheWriteAgeGoOutAtTheNextWrite) {
   EXPECT_EQ(get("AGED"), "FIRST\r\nSECOND\r\nTHIRD\r\n");
 }
 
-// Whatever sends buffered bytes out on its own (a full buffer, their age, a wait, a read of
-// another file a while later) sends whole lines: the start of a line waits for its end.
+// Catches a flush that leaves part of a line in the file. Whatever sends buffered bytes out on
+// its own (a full buffer, their age, a wait, a read of another file a while later) must send
+// whole lines only, and keep a line's start until its end comes.
 TEST_F(WriteBehindTest, BytesThatGoOutOnTheirOwnAreWholeLines) {
   struct Row {
     const char* trigger;

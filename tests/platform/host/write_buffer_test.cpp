@@ -1,3 +1,5 @@
+// The byte buffer behind the write-behind: appends of every length, growing, clearing and
+// moving must keep every byte in order.
 #include "platform/host/write_buffer.hpp"
 
 #include <gtest/gtest.h>
@@ -20,8 +22,8 @@ std::vector<std::byte> contents(const WriteBuffer& buffer) {
   return {buffer.data(), buffer.data() + buffer.size()};
 }
 
-// Every length of an append, after every length already held, comes out byte for byte as
-// one after the other: the short copies overlap, and an off-by-one would show here.
+// An append of every length, after every length already held, must leave the held bytes and
+// then the new ones, byte for byte: an off-by-one in the copy or the size would show here.
 TEST(WriteBufferTest, AppendsOfEveryShortLengthKeepEveryByte) {
   for (std::size_t held = 0; held <= 20; ++held) {
     for (std::size_t count = 0; count <= 40; ++count) {

@@ -1,3 +1,5 @@
+// The DOS test double itself: its temporary folder, faults injected at the nth call, critical
+// errors and their answers, and allocation failures.
 #include "platform/testing/fake_dos.hpp"
 
 #include <gtest/gtest.h>
