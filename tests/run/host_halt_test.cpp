@@ -1,9 +1,9 @@
-// The fatal halt of a headless run on the real DOS services, in a child process: the program's
-// parts put together as the program does, with all but a few bytes of the memory pool taken
-// after the start-up checks passed (no command-line switch can shrink the pool below what a
-// run needs). The child must end with status 255 and the four report lines on standard error;
-// the dump file in the current folder gets the report after what it held, the capture keeps its
-// bytes.
+// The fatal halt of a headless run on the real DOS services, in a child process. The program's
+// parts are put together as the program does it, and once the start-up checks have passed, all
+// but a few bytes of the memory pool are taken. (No command-line switch can make the pool
+// smaller than a run needs, so the test takes the memory itself.) The child must end with
+// status 255 and the four report lines on standard error; the dump file in the current folder
+// gets the report after what it already held, and the capture keeps its bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,9 +99,10 @@ TEST_P(HostHalt, EndsWithTheReportOnStandardErrorAndInTheDump) {
   EXPECT_FALSE(fs::exists(folder_ / "D"));
 }
 
-// Nothing left, or some small blocks' worth: the halt comes at different allocations of the
-// start-up. (A pool that holds the start-up's blocks also holds a line read's buffer, so a halt
-// at the first read of the capture is not to be had this way.)
+// Pools with nothing left, or room for a few small blocks, so that the halt comes at different
+// allocations of the start-up. (A pool large enough for the start-up's blocks is also large
+// enough for a line read's buffer, so this way cannot make the halt come at the first read of
+// the capture.)
 INSTANTIATE_TEST_SUITE_P(Left, HostHalt, ::testing::Values(0, 800, 1600));
 
 }  // namespace

@@ -1,7 +1,7 @@
-// DOS call faults at every call of a whole conversion, one at a time. Files never stop the
-// run: it completes as if nothing happened, the capture keeps its bytes, and the price file
-// holds what the failed call let through (see the outcomes below). Critical errors go to the
-// handler: Fail and Ignore behave like an error, Retry succeeds, Abort ends the process.
+// A fault in one DOS call of a whole conversion, tried at every call in turn. A failing file
+// never stops the run: it completes as if nothing happened, the capture keeps its bytes, and the
+// price file holds what the failed call let through (see the outcomes below). Critical errors go
+// to the handler: Fail and Ignore behave like an error, Retry succeeds, Abort ends the process.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,8 +54,9 @@ enum class Left : std::uint8_t {
   OneWriteLost,  // the full file less the bytes of one write: a line's text or its CR LF
   OneLineLost,   // one whole line missing: the seek to the end before its append failed
   LinesSuffix,   // the last lines: creating the file failed and the next row created it
-  // First lines, then one row misread, and the end: a failed read of the capture cut the row
-  // short (or left the header to be taken as its row) and its look-ahead then found no byte.
+  // The first lines, then one misread row, and nothing after it: a failed read of the capture
+  // cut the row short (or left the header to be taken as its row), and the look-ahead after it
+  // then found no byte, which ends the data.
   PrefixThenMisreadRow,
   OneRowMisread,  // one line's price or ticker differs: a read of the capture failed
   Other,
@@ -194,9 +195,9 @@ TEST_F(IoFaultSweep, EveryCallMayFail) {
   report("error");
 }
 
-// Fail gives the call's error and Ignore its success, so both leave what an error may leave;
-// Retry succeeds the second time and loses nothing; Abort ends the process with 255, files
-// closed.
+// A critical error at each call in turn, with each answer. Fail gives the call's error and
+// Ignore reports success, so both may leave only what an error may leave. Retry succeeds the
+// second time and loses nothing. Abort ends the process with 255, its files closed.
 TEST_F(IoFaultSweep, EveryCallMayRaiseACriticalError) {
   using platform::CriticalAction;
   int runs = 0;

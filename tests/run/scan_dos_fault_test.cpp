@@ -1,6 +1,6 @@
-// The scan over a capture whose device fails once: a read that DOS refuses ends the capture
-// there, as the reads one by one end it, whether or not the scan passes over plain lines in one
-// go.
+// The scan over a capture whose device fails once. A read that DOS refuses must end the capture
+// at the same place as the reads one by one end it, whether or not the scan passes over plain
+// lines in one go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +24,9 @@ const std::string kCapture =
 TEST(ScanDosFault, ARefusedReadAfterPlainLinesEndsTheCaptureThere) {
   RunFixture f;
   f.dos.writeFile("DJNR.PRN", kCapture);
-  // Once the first price line is being written, the second capture read from then on fails:
-  // the read of the line without a line end (the read of "plain one" is the first).
+  // A critical error while the first price line is written arms the fault: the second read of
+  // the capture after that fails. That is the read of the line without a line end (the first is
+  // the read of "plain one").
   bool armed = false;
   f.dos.setCriticalErrorHandler([&](const CriticalError&) {
     if (!armed) f.dos.failCall(CallKind::Read, 2, platform::kDriveNotReady);

@@ -1,3 +1,5 @@
+// The command-line switches: the values taken, the ones not taken and what is said about them,
+// and the early look for /E.
 #include "run/switches.hpp"
 
 #include <gtest/gtest.h>
@@ -74,8 +76,8 @@ TEST(CommandLineTest, ParsesSwitches) {
   }
 }
 
-// Each value not taken is said once, naming the item as typed and what the run does instead;
-// values that are taken, and items that are no switch, say nothing.
+// Each switch value not taken is reported once, naming the item as typed and what the run does
+// instead. Values that are taken, and items that are no switch, give no report.
 TEST(CommandLineTest, ValuesNotTakenAreSaid) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"B=5 X=1 X=0 /S --help E=x S=y", {}},
@@ -92,7 +94,7 @@ TEST(CommandLineTest, ValuesNotTakenAreSaid) {
     EXPECT_EQ(parseSwitches(tail).problems, problems) << tail;
 }
 
-// The quick look for /E, made before anything is allocated, agrees with the full reading.
+// The early look for /E, made before anything is allocated, must agree with the full reading.
 TEST(CommandLineTest, ScriptStatusesAreFoundAsTheSwitchesFindThem) {
   for (const char* tail :
        {"", "/E", "/e", "a,/SE", "/XE", "E", "E=1", "/E=1", "/Q E", "\"/E\"", "/S /M", "-E"})
