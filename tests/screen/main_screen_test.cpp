@@ -127,7 +127,8 @@ TEST_F(MainScreenTest, TextsInsideTheFrameSurviveAnyDrawingOrder) {
   const Cells inStoredOrder = snapshot();
   screens.closeTop();
 
-  // Texts 12 to 18 first, then the frame, then the fields; group numbers follow the move.
+  // Texts 12 to 18 first, then the frame (1 to 11), then the fields (19 to 21); the group
+  // numbers are changed to follow the new order.
   std::vector<int> order;
   for (int n = 12; n <= 18; ++n) order.push_back(n);
   for (int n = 1; n <= 11; ++n) order.push_back(n);
