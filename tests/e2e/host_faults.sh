@@ -27,11 +27,12 @@ prices() {  # prices FIRST LAST: the price lines quotes gives
   local i
   for ((i = $1; i <= $2; i++)); do printf '"T%d",%d.25\r\n' "$i" $((i % 90 + 10)); done
 }
-# whole_prefix FILE FULL: FILE is empty or ends in CR LF, and is a prefix of FULL. One end is
-# not the program's to prevent: a kill can stop the kernel inside a write where it passes from
-# one 4 KiB page of the file to the next (it looks for a fatal signal before each page), most
-# often while it holds a write back for other dirty pages. A part line that ends just there
-# is said and let pass; the program's own faults cut lines anywhere.
+# whole_prefix FILE FULL: FILE is empty or ends in CR LF, and is a prefix of FULL. One cut is
+# the kernel's, and the program cannot prevent it: a SIGKILL can stop a write where the kernel
+# passes from one 4 KiB page of the file to the next (it checks for a fatal signal before each
+# page), most often while it holds the write back for other dirty pages. So a part line that
+# ends at a multiple of 4096 bytes is reported and let pass; a fault of the program's own would
+# cut a line anywhere.
 whole_prefix() {
   local size
   size=$(stat -c %s "$1" 2>/dev/null || echo 0)
@@ -81,7 +82,8 @@ put_table() {  # put_table OFFSET TICKER PRICE
   printf '\r\n%s\r\n%-10s%s\r\n' "$HEADER" "$2" "$3" |
     dd of="$scratch/DJNR.PRN" bs=4096 seek="$1" oflag=seek_bytes conv=notrunc status=none
 }
-# A sanitized build reads 4 GiB some thirty times slower: the case is for the release build.
+# The case is for the release build only: its 120-second wait is set for that build, not for a
+# sanitized one.
 if grep -q __asan_init "$program" 2>/dev/null; then
   echo "skip: 4 GiB capture on a sanitized build"
 elif truncate -s $((mark + 4096)) "$scratch/DJNR.PRN" 2>/dev/null; then
@@ -97,7 +99,7 @@ else
 fi
 
 # --- waits that only a signal can end ---
-# Each case: a set-up, then the signal after the run is plainly waiting; the run must end
+# Each case: a set-up, then the signal once the run is plainly waiting. The run must end
 # within a second with status 128 + signal.
 signal_case() {  # signal_case WHAT SIGNAL SETUP
   fresh
@@ -150,8 +152,8 @@ quotes 1 90000 >"$scratch/.block"
 prices 1 90000 >"$scratch/.block-prices"
 for i in $(seq 40); do cat "$scratch/.block"; done >"$scratch/.capture"
 for i in $(seq 40); do cat "$scratch/.block-prices"; done >"$scratch/.full"
-# The captures just written out, so that the kernel does not hold the runs' writes back for
-# them (see whole_prefix).
+# Write the new captures out to disk first, so that the kernel does not hold the runs' writes
+# back for them (see whole_prefix).
 sync
 killed=0
 for delay in 0.05 0.1 0.2 0.4 0.6; do

@@ -138,10 +138,10 @@ convert_example_with "package" "$unpacked/usr/bin"
 check_manual "package" "$unpacked/usr/share/man/man1/quotewell.1.gz"
 check_documents "package" "$unpacked/usr/share/doc/quotewell"
 
-# The program as Debian builds one: the C++ runtime shared, no symbols and no compiler notes;
-# and from a hardened build (the release build; the sanitizer builds are not hardened),
-# position-independent, relocations bound at start and read-only after, the stack protector
-# and checked buffer functions in.
+# The program as Debian builds one: the C++ runtime linked as a shared library, no symbols and
+# no compiler notes. A hardened build (the release build; the sanitizer builds are not
+# hardened) must also be position-independent, bind its relocations at start and make them
+# read-only after, and have the stack protector and the checked buffer functions in it.
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 if command -v readelf >/dev/null 2>&1; then
   program="$unpacked/usr/bin/quotewell"

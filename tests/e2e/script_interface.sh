@@ -100,12 +100,13 @@ t "X="                          example        "X="        255   0   ""      "qu
 t "X=99999999999"               example        "X=99999999999" 255 0 ""      "quotewell: X=99999999999: more than 16384 kilobytes; the memory pool keeps its 256 KB" prices_written
 t "B=-1"                        example        "B=-1"      255   0   ""      "quotewell: B=-1: not a number of minutes; the display blanks after 10 minutes" prices_written
 t "--helpx and -x"              example        "--helpx -x" 255  0   ""      "" prices_written
-# X= taken as given: below the minimum is the refusal, a pool too small for the run the halt.
+# X= is taken as given: a value below the minimum is refused at the start, and a pool too small
+# for the run ends in the fatal halt.
 t "X=0"                         example_old_d  "X=0"       255   2   "$no_memory" "" d_untouched "files_are D DJNR.PRN"
 t "X=2"                         example_old_d  "X=2"       255   2   ""      "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in QUOTEWELL.DMP" halted "expect_file D ''"
 t "X=3, enough for the run"     example        "X=3"       255   0   ""      "" prices_written
-# The item rule: what was typed counts, commas bare; a question wins over everything.
-# (/E is an item too: with it 17 commas are the most.)
+# Counting items: the tail counts as it was typed, with its commas; a question (--help and the
+# like) wins over everything. (/E is an item too, so with it 17 commas are the most.)
 t "17 commas"                   example        "$(printf ',%.0s' $(seq 17))" 255 0 "" "" prices_written
 t "19 commas"                   example_old_d  "$(printf ',%.0s' $(seq 19))" 255 2 "$too_many" "" d_untouched "files_are D DJNR.PRN"
 rm -rf "${scratch:?}"/* "${scratch:?}"/.std*
@@ -162,8 +163,8 @@ else
 fi
 rmdir "$scratch/.full"
 
-# No current folder: refused before any file is opened, 2 with or without /E. (Taking the root
-# for it once read and emptied files there.)
+# No current folder: the run is refused before any file is opened, with status 2 with or
+# without /E. (Taking the root folder in its place would read and empty files there.)
 root_files() { for f in /D /IN /OUTQ /DJNR.PRN /QUOTEWELL.DMP; do [ -e "$f" ] && echo "$f"; done; }
 root_before=$(root_files)
 for with in "" /E; do

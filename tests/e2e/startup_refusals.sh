@@ -2,10 +2,11 @@
 # The checks before the run, headless: how many command-line items the program takes, what it
 # says when there are too many, and what the memory switch X= can and cannot do.
 #
-# The items are counted as the user typed them: the words joined by blanks, a word that holds
-# a blank (or is empty) in quotes, so ",,," given as one word is three items, as are "," ","
-# ",". X= is taken as given; what a pool too small does is told in script_interface.sh, and
-# the checks below show that small pools still run a full conversion, long paths and all.
+# The items are counted as the user typed them: the words joined by blanks, with a word that
+# holds a blank (or is empty) in quotes. So ",,," given as one word is three items, and so are
+# the three words "," "," ",". X= is taken as given; what too small a pool does is checked in
+# script_interface.sh. The checks below show that small pools still run a full conversion,
+# long paths and all.
 . "$(dirname "$0")/lib.sh" || exit 1
 
 example_prices='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
@@ -65,7 +66,8 @@ expect_refused "19 commas as separate words" "${c18[@]}" ,
 # A word of commas counts its commas, as typed.
 expect_normal_run "18 commas as one word" "$(commas 18)"
 expect_refused "19 commas as one word" "$(commas 19)"
-# After a word the first comma only ends it: 16 words and ",,," are 18 items, 17 are 19.
+# The first comma after a word only ends that word: 16 words and ",,," are 18 items, 17 words
+# and ",,," are 19.
 expect_normal_run "16 words and a word of 3 commas" "${w18[@]:2}" "$(commas 3)"
 expect_refused "17 words and a word of 3 commas" "${w18[@]:1}" "$(commas 3)"
 expect_normal_run "a word with blanks and commas is one item" "${w18[@]:1}" "a, b,,c"
@@ -75,7 +77,7 @@ expect_normal_run "17 words and X=64" "${w18[@]:1}" X=64
 expect_refused "18 words and X=64" "${w18[@]}" X=64
 
 # Small pools still convert fully, also with IN and OUTQ open and the files named by long
-# paths, which the register keeps.
+# paths, which the open-file register keeps in the pool.
 for x in X=3 x=63 X=64 /X=64; do expect_normal_run "$x" "$x"; done
 fresh
 deep="$scratch"
