@@ -59,8 +59,8 @@ tt_wait_text() { tt_wait_screen -F "$1" "${2:-10}"; }
 # tt_wait_pattern REGEX [SECONDS]: as tt_wait_text, for an extended regular expression.
 tt_wait_pattern() { tt_wait_screen -E "$1" "${2:-10}"; }
 
-# A quote row from the third on: each shows for only a moment before the next replaces it,
-# so a busy machine may never catch one given row on the screen.
+# Matches any quote row from the third on (T3, T4, ...). Each row shows only for a moment
+# before the next replaces it, so a wait for one given row could miss it on a busy machine.
 TT_THIRD_QUOTE_ON='T([3-9]|[1-9][0-9]+) '
 
 tt_run() {

@@ -141,8 +141,8 @@ cmp -s <(head -n "$lines" "$TT_DIR/D") <(expected_lines "$lines") ||
 echo "SIGSEGV: $lines whole price lines"
 check_terminal_back "SIGSEGV"
 
-# The terminal closes: a window of its own runs the program under a shell that, as an
-# interactive shell does, passes the hang-up on to the program, and then writes its status down.
+# The terminal closes. The program runs in a window of its own, under a shell that passes the
+# hang-up on to it (as an interactive shell does) and then writes down its status.
 start_writer 400
 cat >"$TT_DIR/hup-wrapper.sh" <<WRAPPER
 trap 'kill -HUP \$child' HUP

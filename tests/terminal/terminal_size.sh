@@ -15,9 +15,9 @@ HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
 
 row() { sed -n "${1}p"; }
-# One row cell by cell, each cell its colours and character, from a capture of the row alone.
-# A blank shows no foreground, and ncurses may erase a run of blanks rather than write it,
-# which tmux keeps in the default foreground: a blank is given by its background alone.
+# One row, cell by cell: each cell's colours and character, from a capture of that row alone.
+# A blank is given by its background only. Its foreground cannot be seen, and ncurses may
+# erase a run of blanks instead of writing it, which leaves them in tmux's default foreground.
 row_colours() {
   tt_tmux capture-pane -p -e -t "$TT_SESSION" -S $(($1 - 1)) -E $(($1 - 1)) | LC_ALL=C awk '
     function reset() { fg = "-"; bg = "-"; bold = blink = under = rev = "" }
