@@ -1,7 +1,7 @@
-// A whole conversion of an arbitrary capture on the test doubles, headless. The price file is
-// checked against what any conversion must give, worked out independently of the converter:
-// lines ended by CR LF, one for each quote table the scan's rules find, each with the ticker
-// of its row, a comma and a price of Decimal(8.3); the capture untouched.
+// A whole headless conversion of an arbitrary capture on the test doubles. The price file is
+// checked against what any conversion must give, worked out without the converter's code: one
+// line ended by CR LF for each quote table the scan's rules find, holding the ticker of its row,
+// a comma and a price that fits Decimal(8.3). The capture must be left untouched.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,9 +40,9 @@ bool isHeader(std::string_view record) {
   return record.substr(10, 5) == "CLOSE" && record.substr(20, 4) == "OPEN";
 }
 
-// The tickers of the price lines, in order, by the scan's rules run on the 76-column records:
-// the first line is never a header; a header's next line is its row and is not tested; a
-// header on the last line is its own row.
+// The tickers the price lines must hold, in order, found by running the scan's rules on the
+// 76-column records. The first line is never a header; the line after a header is its row and
+// is not itself tested as a header; a header on the last line is its own row.
 std::vector<std::string> expectedTickers(std::string_view capture) {
   const auto records = test_support::modelRecords(capture, 76);
   std::vector<std::string> tickers;
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     screens.closeProcedure(run::kMainProcedure);
   }
   FUZZ_CHECK(dos.readFile("DJNR.PRN") == std::string(capture));
-  // Output is on; the price file is created by the first conversion, so without a header
-  // there is none.
+  // Output is on. The first conversion creates the price file, so a capture without a header
+  // leaves none.
   const auto prices = dos.readFile("D");
   const auto tickers = expectedTickers(capture);
   FUZZ_CHECK(prices.has_value() || tickers.empty());

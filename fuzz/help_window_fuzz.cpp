@@ -159,7 +159,7 @@ class CheckingPc : public platform::testing::FakePc {
   void checkOutsideWindows() {
     Rect changed{platform::kRows + 1, platform::kColumns + 1, 0, 0};
     for (int r = 1; r <= platform::kRows; ++r) {
-      // Whole rows first: this runs before every key.
+      // A row that is the same as beneath is passed over whole.
       if (std::memcmp(&video().at(r, 1), &beneath->at(r, 1),
                       sizeof(platform::Cell) * platform::kColumns) == 0)
         continue;

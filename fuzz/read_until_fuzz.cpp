@@ -1,6 +1,6 @@
-// Reading up to the next header of arbitrary bytes: readNextUntil on one copy and READNEXT one
-// by one on another must leave the same record, end flag, read base, last length and error
-// code at every stop, and both must come to the end together.
+// Reading arbitrary bytes up to the next header: readNextUntil on one copy of the file and
+// READNEXT line by line on another must leave the same record, end flag, read base, last length
+// and error code at every stop, and both must reach the end together.
 #include <array>
 #include <cstdint>
 #include <string>
