@@ -2,7 +2,7 @@
 # Converts a generated capture headless and compares the time with `wc -l` and with the awk
 # baseline on the same file: the best time of each, over at least nine runs and at least five
 # seconds of runs (on a shared machine a busy moment only adds time, and five seconds outlast
-# one); then compares peak memory for a small and a large capture.
+# most of them); then compares peak memory for a small and a large capture.
 #   bench/run_bench.sh [BUILD_DIR] [MEGABYTES] [LARGE_MEGABYTES]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -31,8 +31,8 @@ best_of_runs() {  # prints the best wall time in seconds of the command
   echo "$best"
 }
 
-convert_in() {  # runs the program headless in folder $1; the subshell becomes the program, as
-  # the other commands are a process of their own and nothing more
+convert_in() {  # runs the program headless in folder $1; the subshell execs the program, so
+  # that, like wc and mawk, it is timed as one process of its own
   (cd "$1" && exec "$build/quotewell" </dev/null >/dev/null 2>&1) || true
 }
 

@@ -27,7 +27,8 @@ trap cleanup EXIT
 
 # The pane's command: waits for the file "go" (so that pipe-pane is in place before the first
 # byte), runs the program and writes its start, end and status to the FIFO "done". The bench
-# blocks on that FIFO: polling for a file while the program ran slowed the program down.
+# blocks on that FIFO: polling for a file while the program ran made the program 14 % slower
+# (bench/README.md, "Terminal").
 cat >"$work/pane.sh" <<'EOF'
 #!/bin/sh
 cd "$1" || exit 1
