@@ -43,15 +43,9 @@ struct ColourCase {
   bool blink;
 };
 
-TEST(ColourMap, SixteenColoursUseTheBrightColoursThemselves) {
-  const ColourMap map(ColourDepth::Sixteen);
-  const ColourCase cases[] = {
-      {0x1F, 15, 4, false, false},  // bright white on blue
-      {0x1E, 11, 4, false, false},  // yellow on blue
-      {0x07, 7, 0, false, false},  {0x00, 0, 0, false, false}, {0x70, 0, 7, false, false},
-      {0x4E, 11, 1, false, false}, {0x9F, 15, 4, false, true},  // blink bit, not a background
-      {0xF0, 0, 7, false, true},
-  };
+// Each attribute shows in the case's colours, bold and blink.
+template <std::size_t N>
+void expectLooks(const ColourMap& map, const ColourCase (&cases)[N]) {
   for (const ColourCase& c : cases) {
     const CellLook look = map.look(c.attribute);
     EXPECT_EQ(coloursOf(map, look), std::make_pair(c.foreground, c.background))
@@ -61,19 +55,25 @@ TEST(ColourMap, SixteenColoursUseTheBrightColoursThemselves) {
   }
 }
 
+TEST(ColourMap, SixteenColoursUseTheBrightColoursThemselves) {
+  const ColourMap map(ColourDepth::Sixteen);
+  const ColourCase cases[] = {
+      {0x1F, 15, 4, false, false},  // bright white on blue
+      {0x1E, 11, 4, false, false},  // yellow on blue
+      {0x07, 7, 0, false, false},  {0x00, 0, 0, false, false}, {0x70, 0, 7, false, false},
+      {0x4E, 11, 1, false, false}, {0x9F, 15, 4, false, true},  // blink bit, not a background
+      {0xF0, 0, 7, false, true},
+  };
+  expectLooks(map, cases);
+}
+
 TEST(ColourMap, EightColoursShowBrightAsBold) {
   const ColourMap map(ColourDepth::Eight);
   const ColourCase cases[] = {
       {0x1F, 7, 4, true, false},  {0x1E, 3, 4, true, false}, {0x17, 7, 4, false, false},
       {0x07, 7, 0, false, false}, {0x08, 0, 0, true, false}, {0xCA, 2, 1, true, true},
   };
-  for (const ColourCase& c : cases) {
-    const CellLook look = map.look(c.attribute);
-    EXPECT_EQ(coloursOf(map, look), std::make_pair(c.foreground, c.background))
-        << std::hex << int(c.attribute);
-    EXPECT_EQ(look.bold, c.bold) << std::hex << int(c.attribute);
-    EXPECT_EQ(look.blink, c.blink) << std::hex << int(c.attribute);
-  }
+  expectLooks(map, cases);
 }
 
 TEST(ColourMap, PairsFitTheTerminalAndStandForOneCombinationEach) {
