@@ -31,8 +31,7 @@ tt_wait_text 'Program Stop' 5 || tt_fail "Ctrl-C did not bring up the stop windo
 tt_wait_text 'Press Esc to quit program, Enter to continue' 1 || tt_fail "the stop window lacks its keys"
 lines_at_stop=$(wc -l <"$TT_DIR/D")
 tt_send Enter
-for _ in $(seq 40); do tt_capture | grep -qF 'Program Stop' || break; sleep 0.05; done
-tt_capture | grep -qF 'Program Stop' && tt_fail "Enter did not take the stop window away"
+tt_wait_gone 'Program Stop' || tt_fail "Enter did not take the stop window away"
 sleep 1
 tt_send C-c
 tt_wait_text 'Program Stop' 5 || tt_fail "the second Ctrl-C did not bring up the stop window"

@@ -29,8 +29,7 @@ tt_wait_text 'The parameter files IN and OUTQ' 5 || tt_fail "Tab and Enter did n
 tt_send PageUp
 tt_wait_text 'Quotewell help' 5 || tt_fail "PgUp did not go back to the start page"
 tt_send Escape
-for _ in $(seq 40); do tt_capture | grep -qF 'Quotewell help' || break; sleep 0.05; done
-tt_capture | grep -qF 'Quotewell help' && tt_fail "Esc did not close help"
+tt_wait_gone 'Quotewell help' || tt_fail "Esc did not close help"
 tt_capture | grep -qF 'No stocks found' || tt_fail "the main screen is not whole after help"
 [ -s "$TT_DIR/status" ] && tt_fail "closing help ended the program"
 tt_send x
@@ -45,8 +44,7 @@ tt_wait_text 'No help is available' 5 || tt_fail "no message box without a help 
 row9=$(tt_capture | sed -n 9p)
 [[ "$row9" == *"╔"* ]] || tt_fail "the message box does not start on row 9: '$row9'"
 tt_send Escape
-for _ in $(seq 40); do tt_capture | grep -qF 'No help is available' || break; sleep 0.05; done
-tt_capture | grep -qF 'No help is available' && tt_fail "Esc did not remove the message box"
+tt_wait_gone 'No help is available' || tt_fail "Esc did not remove the message box"
 tt_capture | sed -n 12p | grep -qF '╔═══' || tt_fail "the main screen's top row is not whole"
 tt_send Escape
 status=$(tt_wait_status 5) || tt_fail "Esc did not end the wait"

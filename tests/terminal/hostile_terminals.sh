@@ -162,8 +162,7 @@ help_case() {  # help_case WHAT PATH-VALUE EXPECTED-TEXT
   tt_send F1
   tt_wait_text "$3" 5 || tt_fail "$1: F1 did not show '$3'"
   tt_send Escape
-  for _ in $(seq 40); do tt_capture | grep -qF "$3" || break; sleep 0.05; done
-  tt_capture | grep -qF "$3" && tt_fail "$1: Esc did not close '$3'"
+  tt_wait_gone "$3" || tt_fail "$1: Esc did not close '$3'"
   [ -s "$TT_DIR/status" ] && tt_fail "$1: the program ended ($(cat "$TT_DIR/status"))"
   end_with_key "$1" Escape
 }

@@ -37,8 +37,7 @@ help_run() {
   tt_send F1
   tt_wait_text "$text" 5 || tt_fail "$what: F1 did not show [$text]"
   tt_send Escape
-  for _ in $(seq 40); do tt_capture | grep -qF "$text" || break; sleep 0.05; done
-  tt_capture | grep -qF "$text" && tt_fail "$what: Esc did not close help"
+  tt_wait_gone "$text" || tt_fail "$what: Esc did not close help"
   tt_capture | grep -qF 'No stocks found' || tt_fail "$what: the end message is gone after help"
   [ -e "$TT_DIR/statusfile" ] && tt_fail "$what: closing help ended the program"
   tt_send x

@@ -59,6 +59,17 @@ tt_wait_text() { tt_wait_screen -F "$1" "${2:-10}"; }
 # tt_wait_pattern REGEX [SECONDS]: as tt_wait_text, for an extended regular expression.
 tt_wait_pattern() { tt_wait_screen -E "$1" "${2:-10}"; }
 
+# tt_wait_gone TEXT [SECONDS]: polls the pane until TEXT is no longer on it (2 s by default);
+# fails when it is still there at the end.
+tt_wait_gone() {
+  local text=$1 seconds=${2:-2} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    tt_capture | grep -qF -- "$text" || return 0
+    sleep 0.05
+  done
+  ! tt_capture | grep -qF -- "$text"
+}
+
 # Matches any quote row from the third on (T3, T4, ...). Each row shows only for a moment
 # before the next replaces it, so a wait for one given row could miss it on a busy machine.
 TT_THIRD_QUOTE_ON='T([3-9]|[1-9][0-9]+) '
