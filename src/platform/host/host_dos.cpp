@@ -43,29 +43,28 @@ struct IgnoredSignal {
 };
 std::array<IgnoredSignal, 2> ignoredSignals{{{SIGPIPE, false}, {SIGXFSZ, false}}};
 
+// Gives the signal the plain disposition `to` when its disposition is `from` now, and says
+// whether it did. A handler someone else installed is never touched.
+bool replaceDisposition(int signo, void (*from)(int), void (*to)(int)) {
+  struct sigaction current {};
+  if (::sigaction(signo, nullptr, &current) != 0) return false;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != from) return false;
+  struct sigaction wanted {};
+  wanted.sa_handler = to;
+  sigemptyset(&wanted.sa_mask);
+  return ::sigaction(signo, &wanted, nullptr) == 0;
+}
+
 void ignoreWriteSignals() {
-  for (IgnoredSignal& s : ignoredSignals) {
-    struct sigaction current {};
-    if (::sigaction(s.signo, nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    s.ignoredByUs = ::sigaction(s.signo, &ignore, nullptr) == 0;
-  }
+  for (IgnoredSignal& s : ignoredSignals)
+    s.ignoredByUs = replaceDisposition(s.signo, SIG_DFL, SIG_IGN);
 }
 
 void restoreWriteSignals() {
   for (IgnoredSignal& s : ignoredSignals) {
     if (!s.ignoredByUs) continue;
     s.ignoredByUs = false;
-    struct sigaction current {};
-    if (::sigaction(s.signo, nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_IGN) continue;
-    struct sigaction original {};
-    original.sa_handler = SIG_DFL;
-    sigemptyset(&original.sa_mask);
-    ::sigaction(s.signo, &original, nullptr);
+    replaceDisposition(s.signo, SIG_IGN, SIG_DFL);
   }
 }
 
