@@ -109,6 +109,13 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
   }
   if (file.openOutLater) {
     // The FIFO's write end, opened only now that there is something to write (see openName).
+    // The read end this handle holds goes first: while it is open, the open of the write end
+    // takes this process for the reader and never waits, and the lines would go into a pipe
+    // that nobody else reads, lost when it closes. Without it the open waits for a real
+    // reader, as a shell's `>` does, and the handle is then for writing only.
+    if (file.inFd >= 0) ::close(file.inFd);
+    file.inFd = -1;
+    file.access = Access::WriteOnly;
     const Called opened = openHost(
         {.call = HostCall::Open, .writing = true, .askHandler = false, .waitForReader = true}, [&] {
           return ::open(file.hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
