@@ -5,6 +5,7 @@
 #
 #   a capture past 4 GiB (sparse)   read once, rows before, across and after the mark convert
 #   FIFOs without reader or writer  SIGTERM, SIGHUP and SIGINT end the run within a second
+#   a price FIFO read late          the run waits for its reader, which gets every line
 #   a capture FIFO that stalls      the lines so far are in the price file while it waits
 #   SIGKILL during a large run      the price file is a prefix of whole lines
 #   ulimit -f                       whole lines, no SIGXFSZ death
@@ -119,6 +120,23 @@ for sig in TERM HUP INT; do
   # The capture is a FIFO that nobody writes.
   signal_case "capture FIFO without a writer" "$sig" 'mkfifo DJNR.PRN'
 done
+
+# --- a price FIFO whose reader comes late: the run waits for it, and it gets every line ---
+# Catches a write end that opens at once because the run's own read end of the FIFO counts as
+# its reader: the lines then go into a pipe that nobody else reads, and the run ends as if
+# they had been written.
+fresh
+quotes 1 5 >"$scratch/DJNR.PRN"
+mkfifo "$scratch/D"
+start_run
+sleep 0.5
+kill -0 "$run" 2>/dev/null || fail "a late reader of a price FIFO: the run did not wait for it"
+timeout 10 cat "$scratch/D" >"$scratch/.got"
+wait_for_status "$run" 5
+expect_eq "a late reader of a price FIFO: status" "$status" 255
+prices 1 5 >"$scratch/.expected"
+cmp -s "$scratch/.got" "$scratch/.expected" ||
+  fail "a late reader of a price FIFO got [$(od -An -c "$scratch/.got")]"
 
 # --- a capture that stalls: the lines so far are in the file while it waits ---
 fresh
