@@ -1,7 +1,9 @@
 // Writes a deterministic, realistic capture of a given size: mostly the chatter of an on-line
 // session, with quote tables in both the fraction and the decimal form, CR LF line ends and
-// now and then a tab.
+// now and then a tab. With --tables it stops after that many quote tables instead: the small
+// captures people really convert, of a few tables.
 //   make_capture OUTPUT MEGABYTES
+//   make_capture OUTPUT --tables COUNT
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +61,10 @@ const char* const kChatter[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_capture OUTPUT MEGABYTES\n");
+  const bool byTables = argc == 4 && std::string(argv[2]) == "--tables";
+  if (argc != 3 && !byTables) {
+    std::fprintf(stderr,
+                 "usage: make_capture OUTPUT MEGABYTES | make_capture OUTPUT --tables COUNT\n");
     return 2;
   }
   std::FILE* out = std::fopen(argv[1], "wb");
@@ -68,13 +72,16 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  const std::uint64_t target = std::strtoull(argv[2], nullptr, 10) * 1024 * 1024;
+  const std::uint64_t target =
+      byTables ? UINT64_MAX : std::strtoull(argv[2], nullptr, 10) * 1024 * 1024;
+  const std::uint64_t tableTarget = byTables ? std::strtoull(argv[3], nullptr, 10) : UINT64_MAX;
   Random r;
   std::uint64_t written = 0;
+  std::uint64_t tables = 0;
   std::string line;
   std::string buffer;
   buffer.reserve(1 << 20);
-  while (written < target) {
+  while (written < target && tables < tableTarget) {
     const int pick = r.below(10);
     if (pick < 8) {
       line = kChatter[r.below(sizeof kChatter / sizeof kChatter[0])];
@@ -99,6 +106,7 @@ int main(int argc, char** argv) {
       }
       put(row, 61, std::to_string(r.below(99999)));
       buffer += header + "\r\n" + row + "\r\n";
+      ++tables;
     }
     if (buffer.size() >= (1 << 20) - 256) {
       written += std::fwrite(buffer.data(), 1, buffer.size(), out);
