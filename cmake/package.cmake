@@ -7,6 +7,10 @@ if(QUOTEWELL_STATIC_RUNTIME)
   message(WARNING "QUOTEWELL_STATIC_RUNTIME links the C++ runtime into the program; Debian "
                   "packages use the shared one, so make the package from a build without it")
 endif()
+if(QUOTEWELL_STATIC)
+  message(STATUS "QUOTEWELL_STATIC links every library into the program; Debian packages use "
+                 "shared libraries, so make the package from the default build")
+endif()
 
 set(CPACK_PACKAGE_NAME quotewell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -102,6 +102,27 @@ if command -v man >/dev/null 2>&1; then
     "$prefix/share/man/man1/quotewell.1.gz"
 fi
 
+# The portable build links every library in and is never packaged: the package is made from
+# the shared build, as Debian wants. Its one file needs no loader and no library, and is as
+# hardened as the package's program.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+if [ "$(cached QUOTEWELL_STATIC)" = ON ]; then
+  if command -v readelf >/dev/null 2>&1; then
+    program="$prefix/bin/quotewell"
+    readelf -l "$program" | grep -q INTERP && fail "static: the program asks for a loader"
+    readelf -d "$program" | grep -q NEEDED && fail "static: the program needs a shared library"
+    readelf -d "$program" | grep -q 'FLAGS_1.*NOW.*PIE' ||
+      fail "static: the program is not PIE with BIND_NOW"
+    readelf -l "$program" | grep -q GNU_RELRO || fail "static: the program has no RELRO segment"
+    symbols=$(readelf -W --syms "$build/quotewell")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "static: no stack protector"
+    grep -qE '__[a-z]+_chk$' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
+      fail "static: no checked buffer functions"
+  fi
+  echo "a static build: the package is made from the shared build, package checks skipped"
+  finish
+fi
+
 # The Debian package, made from the build folder into a folder of its own.
 if ! command -v cpack >/dev/null 2>&1 || ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "cpack or dpkg-deb is not installed: package checks skipped"
@@ -142,7 +163,6 @@ check_documents "package" "$unpacked/usr/share/doc/quotewell"
 # no compiler notes. A hardened build (the release build; the sanitizer builds are not
 # hardened) must also be position-independent, bind its relocations at start and make them
 # read-only after, and have the stack protector and the checked buffer functions in it.
-cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 if command -v readelf >/dev/null 2>&1; then
   program="$unpacked/usr/bin/quotewell"
   dynamic=$(readelf -d "$program")

@@ -183,12 +183,16 @@ for with in "" /E; do
 done
 
 # Too little host memory: the start-up's refusal, whatever allocation finds it, never a crash;
-# each limit either cannot load the program at all (127), refuses, or runs in full.
+# each limit either cannot load the program at all, refuses, or runs in full. The loader of a
+# shared program says it cannot load it (127); the kernel kills a static program that it has no
+# room to load with SIGSEGV (139), in exec, so only below every limit that loaded it. A static
+# program needs less room, so the limits start lower.
 if [ "$sanitized" -gt 0 ]; then
   echo "memory limits: skipped (a sanitized build needs more address space than any limit)"
 else
   refused=0
-  for limit in 20000:X=16384 $(seq 4000 200 8000); do
+  loaded=0
+  for limit in $(seq 2000 200 8000) 20000:X=16384; do
     rm -rf "${scratch:?}"/* "${scratch:?}"/.std*
     example_old_d
     status=0
@@ -197,13 +201,14 @@ else
         >"$scratch/.stdout" 2>"$scratch/.stderr") || status=$?
     what="ulimit -v $limit"
     case $status in
-      127) ;;  # the loader itself found no room
+      127 | 139) [ "$loaded" -eq 0 ] || fail "$what: status $status after a limit that loaded it" ;;
       2)
+        loaded=1
         refused=$((refused + 1))
         expect_eq "$what: stdout" "$(od -An -c <"$scratch/.stdout")" "$(printf '%s' "$no_memory" | od -An -c)"
         d_untouched
         files_are D DJNR.PRN ;;
-      0) prices_written ;;
+      0) loaded=1; prices_written ;;
       *) fail "$what: status $status ($(cat "$scratch/.stderr"))" ;;
     esac
   done
