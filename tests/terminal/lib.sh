@@ -8,6 +8,7 @@
 #   tt_wait_status [SECONDS]     waits for that status and prints it
 #   tt_wait_text TEXT [SECONDS]  waits until TEXT shows on the screen
 #   tt_capture / tt_capture_colours  the screen as text / with its SGR colour sequences
+#   tt_row_colours ROW           one row of the pane, cell by cell: colours and character
 #   tt_send KEY...               tmux key names (F1, S-F1, C-c, Enter) or text
 #   tt_child_pid                 the process the shell is running now
 #   tt_fail MESSAGE              reports, shows the screen and exits 1
@@ -42,6 +43,44 @@ tt_start_shell() {
 
 tt_capture() { tt_tmux capture-pane -p -t "$TT_SESSION"; }
 tt_capture_colours() { tt_tmux capture-pane -p -e -t "$TT_SESSION"; }
+# One row, cell by cell: each cell's colours and character, from a capture of that row alone.
+# A blank is given by its background only. Its foreground cannot be seen, and ncurses may
+# erase a run of blanks instead of writing it, which leaves them in tmux's default foreground.
+tt_row_colours() {
+  tt_tmux capture-pane -p -e -t "$TT_SESSION" -S $(($1 - 1)) -E $(($1 - 1)) | LC_ALL=C awk '
+    function reset() { fg = "-"; bg = "-"; bold = blink = under = rev = "" }
+    {
+      reset(); out = ""; s = $0
+      while (s != "") {
+        if (match(s, /^\033\[[0-9;]*m/)) {
+          n = split(substr(s, 3, RLENGTH - 3), p, ";"); s = substr(s, RLENGTH + 1)
+          if (n == 0) { n = 1; p[1] = 0 }
+          for (i = 1; i <= n; i++) {
+            v = p[i] + 0
+            if (v == 0) reset()
+            else if (v == 39) fg = "-"
+            else if (v == 49) bg = "-"
+            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v
+            else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v
+            else if (v == 38 || v == 48) {
+              x = p[i + 1] == 5 ? p[i + 2] : p[i + 2] "," p[i + 3] "," p[i + 4]
+              i += p[i + 1] == 5 ? 2 : 4
+              if (v == 38) fg = "c" x; else bg = "c" x
+            }
+            else if (v == 1) bold = "b"; else if (v == 22) bold = ""
+            else if (v == 4) under = "u"; else if (v == 24) under = ""
+            else if (v == 5) blink = "k"; else if (v == 25) blink = ""
+            else if (v == 7) rev = "r"; else if (v == 27) rev = ""
+          }
+          continue
+        }
+        c = substr(s, 1, 1); s = substr(s, 2)
+        look = bold under blink rev
+        out = out (c == " " && rev == "" ? "(" bg look ") " : "(" fg "/" bg look ")" c)
+      }
+      print out
+    }'
+}
 tt_send() { tt_tmux send-keys -t "$TT_SESSION" "$@"; }
 
 # tt_wait_screen GREP-OPTION WHAT SECONDS: polls the pane until grep finds WHAT on it.

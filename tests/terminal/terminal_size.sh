@@ -1,8 +1,8 @@
 #!/bin/bash
 # The display in terminals of other sizes than 80x25: centred in a larger one, cell for cell
 # as at 80x25, the rest black, and moved by a resize; a plain notice of the size needed in a
-# smaller one, where the run converts and keys work as usual, and the display as soon as the
-# terminal is large enough.
+# smaller one (but 80x24, terminal_24_rows.sh), where the run converts and keys work as usual,
+# and the display as soon as the terminal is large enough.
 set -u
 BUILD=$1
 SOURCE=$2
@@ -15,43 +15,16 @@ HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
 
 row() { sed -n "${1}p"; }
-# One row, cell by cell: each cell's colours and character, from a capture of that row alone.
-# A blank is given by its background only. Its foreground cannot be seen, and ncurses may
-# erase a run of blanks instead of writing it, which leaves them in tmux's default foreground.
-row_colours() {
-  tt_tmux capture-pane -p -e -t "$TT_SESSION" -S $(($1 - 1)) -E $(($1 - 1)) | LC_ALL=C awk '
-    function reset() { fg = "-"; bg = "-"; bold = blink = under = rev = "" }
-    {
-      reset(); out = ""; s = $0
-      while (s != "") {
-        if (match(s, /^\033\[[0-9;]*m/)) {
-          n = split(substr(s, 3, RLENGTH - 3), p, ";"); s = substr(s, RLENGTH + 1)
-          if (n == 0) { n = 1; p[1] = 0 }
-          for (i = 1; i <= n; i++) {
-            v = p[i] + 0
-            if (v == 0) reset()
-            else if (v == 39) fg = "-"
-            else if (v == 49) bg = "-"
-            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v
-            else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v
-            else if (v == 38 || v == 48) {
-              x = p[i + 1] == 5 ? p[i + 2] : p[i + 2] "," p[i + 3] "," p[i + 4]
-              i += p[i + 1] == 5 ? 2 : 4
-              if (v == 38) fg = "c" x; else bg = "c" x
-            }
-            else if (v == 1) bold = "b"; else if (v == 22) bold = ""
-            else if (v == 4) under = "u"; else if (v == 24) under = ""
-            else if (v == 5) blink = "k"; else if (v == 25) blink = ""
-            else if (v == 7) rev = "r"; else if (v == 27) rev = ""
-          }
-          continue
-        }
-        c = substr(s, 1, 1); s = substr(s, 2)
-        look = bold under blink rev
-        out = out (c == " " && rev == "" ? "(" bg look ") " : "(" fg "/" bg look ")" c)
-      }
-      print out
-    }'
+row_colours() { tt_row_colours "$@"; }
+notice() { echo "Quotewell needs a terminal of 80x25 (80x24 for all but one help page); this one is $1 - make the window larger"; }
+# The screen's text rows joined by blanks: the notice as it reads, wrapped at blanks or not.
+shown_text() { tt_capture | sed '/^$/d' | paste -sd ' '; }
+wait_notice() {  # wait_notice SIZE: the screen comes to show the notice and nothing else
+  for _ in $(seq 100); do
+    [ "$(shown_text)" = "$(notice "$1")" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 resize() { tt_tmux resize-window -t "$TT_SESSION" -x "$1" -y "$2"; }
 start_program() {
@@ -127,12 +100,7 @@ end_with_key "120x40"
 # 60x20: the notice; a resize to 80x25 brings the display, with nothing left of the notice.
 resize 60 20
 start_program
-tt_wait_text 'Quotewell needs a terminal of 80x25; this one is 60x20' ||
-  tt_fail "60x20: no notice"
-sleep 0.3
-screen=$(tt_capture)
-[ "$(sed '/^$/d' <<<"$screen")" = 'Quotewell needs a terminal of 80x25; this one is 60x20' ] ||
-  tt_fail "60x20: more than the notice on the screen"
+wait_notice 60x20 || tt_fail "60x20: not just the notice on the screen"
 [ -s "$TT_DIR/status" ] && tt_fail "60x20: the program ended by itself ($(cat "$TT_DIR/status"))"
 resize 80 25
 expect_reference "60x20 resized to 80x25"
@@ -141,19 +109,18 @@ end_with_key "60x20 resized to 80x25"
 # Keys are read while the notice shows: a key ends the final wait.
 resize 60 20
 start_program
-tt_wait_text 'this one is 60x20' || tt_fail "60x20: no notice before the key"
+wait_notice 60x20 || tt_fail "60x20: no notice before the key"
 end_with_key "60x20"
 
 # One short of the size either way, and the smallest pane: the notice, or what of it fits.
-for size in 79x25 80x24 1x1; do
+for size in 79x25 79x24 80x23 1x1; do
   resize "${size%x*}" "${size#*x}"
   start_program
   if [ "$size" = 1x1 ]; then
     sleep 1
     [ "$(tt_capture | head -c 1)" = Q ] || tt_fail "1x1: not the notice's first letter"
   else
-    tt_wait_text "Quotewell needs a terminal of 80x25; this one is $size" ||
-      tt_fail "$size: no notice"
+    wait_notice "$size" || tt_fail "$size: not the notice: $(shown_text)"
   fi
   end_with_key "$size"
 done

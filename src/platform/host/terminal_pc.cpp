@@ -43,6 +43,10 @@ using std::chrono::milliseconds;
 
 constexpr auto kFrameInterval = milliseconds(33);  // about 30 frames a second
 
+// What every cell of the display holds at the start: the terminal's contents cannot be read
+// back.
+constexpr Cell kBlankCell{' ', 0x07};
+
 constexpr auto kEscapeDelay = milliseconds(25);  // a lone Esc is a key after this
 
 // A terminfo string, or empty when the terminal has none.
@@ -191,6 +195,7 @@ class TerminalPc : public Pc {
   void drawCell(int y, int x, Cell cell);
   void drawSurroundings();
   void showSizeNotice();
+  bool topRowInUse() const;
   void repaintAfterResize();
   void applyCursor();
   void readInput(int timeoutMs);
@@ -288,8 +293,7 @@ TerminalPc::TerminalPc(SCREEN* screen, const HostPcOptions& options)
   adapter_ = colourAdapter ? Adapter::Colour : Adapter::Monochrome;
   mode_ = colourAdapter ? kMode80Colour : kModeMonochrome;
 
-  // The terminal's contents cannot be read back: the display starts blank.
-  video_.fill(Cell{' ', 0x07});
+  video_.fill(kBlankCell);
   repaintAfterResize();  // the display's place in a terminal of this size
   render();
   writeAll(keyboardModes_.on);
@@ -343,11 +347,12 @@ void TerminalPc::drawCell(int y, int x, Cell cell) {
 }
 
 // Draws the cells that changed since the last frame. On a terminal larger than the display
-// the display is centred; on a smaller one only a notice of the size is shown. Conversion and
-// keys go on either way: only what is shown differs.
+// the display is centred; on one of 24 rows it is shifted up a row while its top row shows
+// nothing; on a smaller one only a notice of the size is shown. Conversion and keys go on
+// either way: only what is shown differs.
 void TerminalPc::render() {
   if (host::takeResize()) repaintAfterResize();
-  if (LINES < kRows || COLS < kColumns) {
+  if (LINES < kRows - 1 || COLS < kColumns || (LINES < kRows && topRowInUse())) {
     showSizeNotice();
     lastRender_ = coarseMilliseconds();
     return;
@@ -360,11 +365,12 @@ void TerminalPc::render() {
   if (!shadowValid_) drawSurroundings();
   bool changed = !shadowValid_;
   const auto& cells = video_.cells();
-  for (int y = 0; y < kRows; ++y)
+  // The display's rows above the terminal's top (row 1 on a terminal of 24 rows) are not drawn.
+  for (int y = std::max(-originY_, 0); y < kRows; ++y)
     for (int x = 0; x < kColumns; ++x) {
       // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): y < 25 and x < 80, no overflow
       const std::size_t i = static_cast<std::size_t>(y * kColumns + x);
-      const Cell wanted = signalOn_ ? cells[i] : Cell{' ', 0x07};
+      const Cell wanted = signalOn_ ? cells[i] : kBlankCell;
       if (shadowValid_ && shadow_[i] == wanted) continue;
       drawCell(originY_ + y, originX_ + x, wanted);
       shadow_[i] = wanted;
@@ -372,12 +378,26 @@ void TerminalPc::render() {
     }
   shadowValid_ = true;
   if (changed || cursorMoved_) {
-    wmove(stdscr, originY_ + cursorRow_ - 1, originX_ + cursorColumn_ - 1);
+    wmove(stdscr, std::max(originY_ + cursorRow_ - 1, 0), originX_ + cursorColumn_ - 1);
     wnoutrefresh(stdscr);
     doupdate();
     cursorMoved_ = false;
   }
   lastRender_ = coarseMilliseconds();
+}
+
+// Whether the display's top row shows anything. The display starts blank, and of everything
+// the program draws only a help page of 25 rows reaches row 1 (a page of up to 24 rows stands
+// from row 2, and the main screen and the failure windows lie lower). So a top row that is
+// still blank in every cell, as it was at the start, loses nothing when a terminal of 24 rows
+// leaves it out; one that differs would, and the terminal shows the notice instead. Comparing
+// the cells, rather than asking which window is up, stays right for a page whose top row is
+// see-through and for whatever else might come to draw there.
+bool TerminalPc::topRowInUse() const {
+  if (!signalOn_) return false;  // blanked: every row shows blank
+  const auto& cells = video_.cells();
+  return std::any_of(cells.begin(), cells.begin() + kColumns,
+                     [](const Cell& cell) { return cell != kBlankCell; });
 }
 
 // Around a centred display the terminal is black, as a PC's screen is beyond its text.
@@ -395,8 +415,10 @@ void TerminalPc::showSizeNotice() {
   noticeShown_ = true;
   shadowValid_ = false;
   const std::string notice = "Quotewell needs a terminal of " + std::to_string(kColumns) + "x" +
-                             std::to_string(kRows) + "; this one is " + std::to_string(COLS) + "x" +
-                             std::to_string(LINES);
+                             std::to_string(kRows) + " (" + std::to_string(kColumns) + "x" +
+                             std::to_string(kRows - 1) +
+                             " for all but one help page); this one is " + std::to_string(COLS) +
+                             "x" + std::to_string(LINES) + " - make the window larger";
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
   std::string_view rest = notice;
@@ -428,7 +450,8 @@ void TerminalPc::repaintAfterResize() {
     resizeterm(size.ws_row, size.ws_col);
   werase(stdscr);
   clearok(curscr, TRUE);
-  originY_ = std::max(LINES - kRows, 0) / 2;
+  // A terminal of exactly 24 rows shows display rows 2 to 25 (see topRowInUse).
+  originY_ = LINES == kRows - 1 ? -1 : std::max(LINES - kRows, 0) / 2;
   originX_ = std::max(COLS - kColumns, 0) / 2;
   noticeShown_ = false;  // a notice names the size, which may have changed
   shadowValid_ = false;
@@ -437,7 +460,7 @@ void TerminalPc::repaintAfterResize() {
 
 void TerminalPc::setVideoMode(std::uint8_t mode) {
   mode_ = mode;
-  video_.fill(Cell{' ', 0x07});
+  video_.fill(kBlankCell);
 }
 
 void TerminalPc::applyCursor() {
