@@ -26,8 +26,8 @@ Files, in the current folder:
 Switches (letters in either case; more than 18 items are refused):
   /E           exit statuses for scripts (see below)
   /S           no sound
-  /M           monochrome display
-  /C           colour display
+  /M           monochrome display (also when NO_COLOR is set and not empty)
+  /C           colour display, whatever NO_COLOR says
   B=minutes    blank the display after that many idle minutes
                (default 10, B=0 never, at most 1440)
   X=kilobytes  size of the memory pool (default 256, at most 16384; below 1

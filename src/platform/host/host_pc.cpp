@@ -35,8 +35,15 @@ std::unique_ptr<Pc> makeHostPc(const HostPcOptions& options) {
   const char* term = std::getenv("TERM");
   const bool terminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
                         term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-  if (terminal)
-    if (std::unique_ptr<Pc> pc = makeTerminalPc(options)) return pc;
+  if (terminal) {
+    // NO_COLOR (no-color.org) asks every program for output without colour; a display asked
+    // for on the command line wins over it.
+    HostPcOptions chosen = options;
+    const char* noColour = std::getenv("NO_COLOR");
+    if (chosen.display == HostPcOptions::Display::Auto && noColour != nullptr && *noColour != '\0')
+      chosen.display = HostPcOptions::Display::Monochrome;
+    if (std::unique_ptr<Pc> pc = makeTerminalPc(chosen)) return pc;
+  }
   return std::make_unique<HeadlessPc>();
 }
 

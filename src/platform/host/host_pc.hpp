@@ -8,9 +8,10 @@
 namespace platform {
 
 struct HostPcOptions {
-  // Auto: colour when the terminal has colours. Monochrome: shown as on the PC's monochrome
-  // display, and the adapter says so. Colour: a colour adapter even on a terminal without
-  // colours (shown in monochrome there).
+  // Auto: colour when the terminal has colours and the environment's NO_COLOR is unset or
+  // empty, else as Monochrome. Monochrome: shown as on the PC's monochrome display, and the
+  // adapter says so. Colour: a colour adapter even on a terminal without colours (shown in
+  // monochrome there), whatever NO_COLOR says.
   enum class Display { Auto, Monochrome, Colour } display = Display::Auto;
   bool sound = true;  // false: tones only wait
 };
