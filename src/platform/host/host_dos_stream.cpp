@@ -54,6 +54,10 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
     // written so far reach their files first, and the wait gives way to a signal that ends
     // the run. (The wait is a poll, not a read: until a FIFO's first writer has come and
     // gone, a read would report the end at once, while poll waits.)
+    // A stream that never makes the reader wait (/dev/zero, a busy pipe) would otherwise keep
+    // this loop from every wait, where an ending signal is acted on: so it is looked for here
+    // too, once for every chunk read.
+    host::endIfSignalled();
     ++systemCalls_;
     if (!readableNow(file.inFd)) {
       runBeforeWait();
