@@ -73,7 +73,30 @@ void onCrash(int signo) {
   raise(signo);
 }
 
+// Whether the signal was ignored when the process started. A parent that ignores a signal for
+// its child (nohup for SIGHUP; a non-interactive shell for SIGINT of a background job) means
+// the child not to be ended by it, so such a signal stays ignored. Read once, before any
+// handler of ours is installed; a later look would see HostDos's own ignoring of SIGPIPE.
+bool ignoredAtStart(int signo) {
+  static const std::array<bool, NSIG> ignored = [] {
+    std::array<bool, NSIG> at{};
+    for (int s = 1; s < NSIG; ++s) {
+      struct sigaction current {};
+      at[static_cast<std::size_t>(s)] = ::sigaction(s, nullptr, &current) == 0 &&
+                                        (current.sa_flags & SA_SIGINFO) == 0 &&
+                                        current.sa_handler == SIG_IGN;
+    }
+    return at;
+  }();
+  return signo > 0 && signo < NSIG && ignored[static_cast<std::size_t>(signo)];
+}
+
+// Taken when the program is loaded, before main() and so before anything of ours changes a
+// disposition.
+[[maybe_unused]] const bool noteStartDispositions = ignoredAtStart(SIGHUP);
+
 void install(int signo, void (*handler)(int), int flags) {
+  if (ignoredAtStart(signo)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
