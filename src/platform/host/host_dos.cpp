@@ -99,6 +99,7 @@ HostDos::HostDos(HostDosOptions options)
     file->inFd = fd == 0 ? 0 : -1;
     file->outFd = fd == 0 ? -1 : fd;
     file->ownsFds = false;
+    file->neverAsk = fd == kStdErr;
     // Always a stream, even when redirected to a file, so that writes go on from the shell's
     // offset in it.
     struct stat st {};

@@ -56,6 +56,10 @@ struct HostDos::OpenFile {
   bool ownsFds = true;
   bool openOutLater = false;    // a FIFO opened read-write: its write end is opened on demand
   bool writeProtected = false;  // opened for writing on a read-only file system
+  // A device fault fails a write without asking the critical-error handler. For standard
+  // error: the program's own diagnostics go there, and a line that cannot be written is
+  // dropped rather than raise a prompt (in a terminal, one the restored screen would hide).
+  bool neverAsk = false;
   std::string hostPath;
   FileIdentity id;
   std::uint64_t position = 0;

@@ -137,7 +137,7 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const Called wrote = callHost({HostCall::Write, true}, [&] {
+    const Called wrote = callHost({HostCall::Write, true, !file.neverAsk}, [&] {
       return ::write(file.outFd, bytes.data() + done, bytes.size() - done);
     });
     using Outcome = Called::Outcome;
