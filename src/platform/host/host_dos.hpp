@@ -120,6 +120,13 @@ class HostDos : public Dos {
   // The host path a DOS name maps to (no device); nullopt when it cannot be resolved.
   std::optional<std::string> hostPath(std::string_view name);
 
+  // The host errno behind the last failure, when that failure gave `error` and came from the
+  // host (not from a rule of this layer, such as a folder opened as a file); else 0. DOS
+  // numbers lump many host faults together, and a user needs to know which one it was.
+  int hostErrnoBehind(DosError error) const {
+    return error != kNoError && error == hostErrnoFor_ ? hostErrno_ : 0;
+  }
+
   // From the kernel's link /proc/self/exe, which names the program's real file.
   std::optional<std::string> programDirectory() override;
 
@@ -207,7 +214,19 @@ class HostDos : public Dos {
   void changed(const FileIdentity& id);
   void closeAll();
   void closeFds(OpenFile& file);
-  void fail(DosError error) { lastError_ = extendedError_ = error; }
+  void fail(DosError error) {
+    lastError_ = extendedError_ = error;
+    hostErrno_ = 0;
+  }
+  void failFromHost(DosError error, int hostErrno) {
+    fail(error);
+    noteHostErrno(hostErrno);
+  }
+  // The last error came from this host errno.
+  void noteHostErrno(int hostErrno) {
+    hostErrno_ = hostErrno;
+    hostErrnoFor_ = lastError_;
+  }
   void succeed() { lastError_ = extendedError_ = kNoError; }
 
   std::string hostCwd_;
@@ -220,6 +239,8 @@ class HostDos : public Dos {
   CriticalErrorHandler criticalHandler_;
   DosError lastError_ = kNoError;
   DosError extendedError_ = kNoError;
+  int hostErrno_ = 0;  // what hostErrnoBehind gives, for the error hostErrnoFor_
+  DosError hostErrnoFor_ = kNoError;
   bool breakChecking_ = true;
   std::uint64_t systemCalls_ = 0;
   std::uint64_t viewChanges_ = 0;

@@ -94,6 +94,7 @@ struct HostDos::OpenFile {
   bool deferredFailed = false;
   bool deferredShort = false;  // the disk was full
   DosError deferredError = kNoError;
+  int deferredErrno = 0;  // the host errno behind deferredError
 
   // Streams: the bytes [windowStart, windowStart + window.size()) read so far.
   std::vector<std::byte> window;
@@ -134,7 +135,7 @@ HostDos::Called HostDos::callHost(const CallRules& rules, Call call) {
     const DosFault fault = faultOf(err, rules.call);
     if (fault.shortWrite) return {Outcome::Full};
     if (!fault.critical || !rules.askHandler) {
-      fail(fault.error);
+      failFromHost(fault.error, err);
       return {Outcome::Failed};
     }
     switch (diskFault(fault.errorType, rules.writing)) {
@@ -143,6 +144,7 @@ HostDos::Called HostDos::callHost(const CallRules& rules, Call call) {
       case Answer::Ignore:
         return {Outcome::Ignored};
       case Answer::Fail:
+        noteHostErrno(err);
         return {Outcome::Failed};
     }
   }

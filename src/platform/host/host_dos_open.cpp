@@ -256,10 +256,12 @@ bool HostDos::close(Handle handle) {
   if (!file) return false;
   const bool plain = file->kind == OpenFile::Kind::File;
   DosError error = kNoError;
+  int hostErrno = 0;
   if (plain) {
     flushDeferred(*file, true, FlushPart::All);
     if (file->deferredFailed) {
       error = file->deferredError;
+      hostErrno = file->deferredErrno;
     } else if (file->deferredShort) {
       error = kAccessDenied;  // the disk was full: as a short write reports it
     }
@@ -270,7 +272,7 @@ bool HostDos::close(Handle handle) {
   viewsChanged();
   // The handle is gone either way; the failure is the last word on its bytes.
   if (error != kNoError) {
-    fail(error);
+    failFromHost(error, hostErrno);
     return false;
   }
   return true;

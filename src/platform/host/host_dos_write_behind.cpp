@@ -222,15 +222,20 @@ void HostDos::flushDeferred(OpenFile& file, bool askHandler, FlushPart part) {
   if (file.pending.empty()) return;
   const DosError last = lastError_;
   const DosError extended = extendedError_;
+  const int lastErrno = hostErrno_;
+  const DosError lastErrnoFor = hostErrnoFor_;
   const Flushed result = flush(file, askHandler, part);
   if (result.failed) {
     file.deferredFailed = true;
     file.deferredError = lastError_;
+    file.deferredErrno = hostErrnoBehind(lastError_);
   } else if (result.shortWrite) {
     file.deferredShort = true;
   }
   lastError_ = last;
   extendedError_ = extended;
+  hostErrno_ = lastErrno;
+  hostErrnoFor_ = lastErrnoFor;
 }
 
 void HostDos::flushWaitingLines(bool any) {
@@ -263,10 +268,12 @@ void HostDos::flushFile(const FileIdentity& id) {
 std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file, bool cutting) {
   const bool failed = file.deferredFailed || (cutting && file.deferredShort);
   const DosError error = file.deferredFailed ? file.deferredError : kAccessDenied;
+  const int hostErrno = file.deferredFailed ? file.deferredErrno : 0;
   file.deferredFailed = file.deferredShort = false;
   file.deferredError = kNoError;
+  file.deferredErrno = 0;
   if (failed) {
-    fail(error);
+    failFromHost(error, hostErrno);
     return std::nullopt;
   }
   succeed();
@@ -279,7 +286,8 @@ std::optional<std::uint64_t> HostDos::knownSize(OpenFile& file) {
   struct stat st {};
   ++systemCalls_;
   if (::fstat(file.inFd >= 0 ? file.inFd : file.outFd, &st) != 0) {
-    fail(faultOf(errno, HostCall::Read).error);
+    const int err = errno;
+    failFromHost(faultOf(err, HostCall::Read).error, err);
     return std::nullopt;
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
