@@ -28,6 +28,7 @@
 #include "platform/host/host_dos.hpp"
 #include "platform/host/host_environment.hpp"
 #include "platform/host/host_pc.hpp"
+#include "platform/host/host_reasons.hpp"
 #include "platform/process_end.hpp"
 #include "run/main_procedure.hpp"
 #include "run/run_report.hpp"
@@ -101,6 +102,12 @@ run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
       .linesIn = [&dos](std::string_view name) -> std::optional<std::uint64_t> {
         const auto path = dos.hostPath(name);
         return path ? linesInPlainFile(*path) : std::nullopt;
+      },
+      .hostReason = [&dos](files::ErrorCode code,
+                           std::string_view /*name*/) -> std::optional<std::string> {
+        const int hostErrno = dos.hostErrnoBehind(code);
+        if (hostErrno == 0) return std::nullopt;
+        return platform::host::plainReason(hostErrno);
       },
   };
 }

@@ -202,6 +202,11 @@ std::string RunReport::alreadyOpenAs(std::string_view name) const {
 }
 
 std::string RunReport::reason(ErrorCode code, std::string_view name) const {
+  if (code == platform::kAccessDenied && host_.isFolder && host_.isFolder(name))
+    return "it is a folder";
+  if (host_.hostReason) {
+    if (auto why = host_.hostReason(code, name)) return *why;
+  }
   switch (code) {
     case platform::kFileNotFound:
       return "no such file";

@@ -31,6 +31,11 @@ class RunReport {
     // reach the file, and the tally counts those lines too. So the lines that did reach it are
     // counted in the file itself.
     std::function<std::optional<std::uint64_t>(std::string_view dosName)> linesIn;
+    // The host's own reason for the last failure, when it gave this error code on this name:
+    // DOS numbers lump many faults together (a broken pipe, a denied access and a link the
+    // host refuses to follow are all "access denied").
+    std::function<std::optional<std::string>(files::ErrorCode code, std::string_view dosName)>
+        hostReason;
   };
 
   // Watches the writes of the data's price file from now on, until the report goes.
