@@ -120,6 +120,13 @@ class HostDos : public Dos {
   // The host path a DOS name maps to (no device); nullopt when it cannot be resolved.
   std::optional<std::string> hostPath(std::string_view name);
 
+  // Whether the DOS name is a symbolic link that writing through is refused: one in a shared
+  // folder (sticky and world-writable, as /tmp) owned by neither the runner, nor root, nor
+  // the folder's owner. Another user could point such a link at a file of the runner's and
+  // have the run cut or append to it; so the link is never followed for writing, as the
+  // kernel's protected-symlinks rule does where it is on.
+  bool refusesLink(std::string_view name);
+
   // The host errno behind the last failure, when that failure gave `error` and came from the
   // host (not from a rule of this layer, such as a folder opened as a file); else 0. DOS
   // numbers lump many host faults together, and a user needs to know which one it was.
@@ -166,6 +173,7 @@ class HostDos : public Dos {
 
   ResolvedName resolve(std::string_view name);
   std::optional<Handle> openName(std::string_view name, Access access, bool creating);
+  bool refusesLinkAt(const std::string& hostPath);
   std::optional<Handle> install(std::unique_ptr<OpenFile> file);
   std::optional<Handle> openNull(Access access);
   OpenFile* fileOf(Handle handle);

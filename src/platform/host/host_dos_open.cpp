@@ -149,6 +149,10 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     return std::nullopt;
   }
   const std::string* path = &resolved.hostPath;
+  if (writing && refusesLinkAt(*path)) {
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
   if (std::none_of(handles_.begin() + 5, handles_.end(), [](const auto& h) { return !h; })) {
     fail(kTooManyOpenFiles);
     return std::nullopt;
@@ -239,6 +243,26 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     if (creating) *file->size = 0;
   }
   return install(std::move(file));
+}
+
+bool HostDos::refusesLinkAt(const std::string& hostPath) {
+  struct stat link {};
+  ++systemCalls_;
+  if (::lstat(hostPath.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  const std::size_t slash = hostPath.find_last_of('/');
+  const std::string folder =
+      slash == 0 || slash == std::string::npos ? std::string("/") : hostPath.substr(0, slash);
+  struct stat shared {};
+  ++systemCalls_;
+  if (::stat(folder.c_str(), &shared) != 0) return false;
+  const bool sharedFolder = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
+  return sharedFolder && link.st_uid != ::geteuid() && link.st_uid != 0 &&
+         link.st_uid != shared.st_uid;
+}
+
+bool HostDos::refusesLink(std::string_view name) {
+  const auto path = hostPath(name);
+  return path && refusesLinkAt(*path);
 }
 
 HostDos::OpenFile* HostDos::fileOf(Handle handle) {
