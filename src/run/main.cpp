@@ -104,7 +104,9 @@ run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
         return path ? linesInPlainFile(*path) : std::nullopt;
       },
       .hostReason = [&dos](files::ErrorCode code,
-                           std::string_view /*name*/) -> std::optional<std::string> {
+                           std::string_view name) -> std::optional<std::string> {
+        if (code == platform::kAccessDenied && dos.refusesLink(name))
+          return "it is a symbolic link that another user owns in a shared folder";
         const int hostErrno = dos.hostErrnoBehind(code);
         if (hostErrno == 0) return std::nullopt;
         return platform::host::plainReason(hostErrno);
