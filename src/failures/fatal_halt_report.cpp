@@ -57,7 +57,7 @@ void FatalHaltReport::halt(std::uint16_t code) {
   } else {
     for (const std::string& line : report) writeText(dos, platform::kStdErr, line + "\n");
   }
-  appendDump(report);
+  const bool dumped = appendDump(report);
   if (context_.closeFiles) context_.closeFiles();
   if (interactive) {
     window_.pressAnyKey();
@@ -65,11 +65,14 @@ void FatalHaltReport::halt(std::uint16_t code) {
     pc.placeCursor(platform::kRows, 1);
   }
   if (context_.diagnostics)
-    context_.diagnostics->fail("fatal halt, " + report[2] + "; report in " + context_.dumpFile);
+    context_.diagnostics->fail("fatal halt, " + report[2] +
+                               (dumped
+                                    ? "; report in " + context_.dumpFile
+                                    : "; the report could not be written to " + context_.dumpFile));
   platform::endProcess(context_.statuses.halt());
 }
 
-void FatalHaltReport::appendDump(const std::vector<std::string>& report) {
+bool FatalHaltReport::appendDump(const std::vector<std::string>& report) {
   platform::Dos& dos = context_.dos;
   std::vector<std::string> lines = report;
   const std::vector<std::string> open =
@@ -81,13 +84,15 @@ void FatalHaltReport::appendDump(const std::vector<std::string>& report) {
   std::optional<platform::Handle> handle =
       dos.open(context_.dumpFile, platform::Access::WriteOnly, platform::Sharing::DenyNone);
   if (!handle && dos.lastError() == platform::kFileNotFound) handle = dos.create(context_.dumpFile);
-  if (!handle) return;
+  if (!handle) return false;
+  bool written = false;
   if (dos.seek(*handle, 0, platform::SeekFrom::End)) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    writeText(dos, *handle, text);
+    written = dos.write(*handle, std::as_bytes(std::span(text.data(), text.size()))) ==
+              std::optional<std::uint32_t>(text.size());
   }
-  dos.close(*handle);
+  return dos.close(*handle) && written;
 }
 
 }  // namespace failures

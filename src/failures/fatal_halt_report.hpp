@@ -27,7 +27,8 @@ class FatalHaltReport {
   [[noreturn]] void halt(std::uint16_t code);
 
  private:
-  void appendDump(const std::vector<std::string>& report);
+  // Whether the report reached the dump file.
+  bool appendDump(const std::vector<std::string>& report);
 
   FailureContext& context_;
   HaltWindow window_;
