@@ -56,9 +56,21 @@ platform::HostPcOptions pcOptions(const run::Switches& switches) {
   return options;
 }
 
-void writeOut(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+// Whether the whole text reached the stream; errno says why not.
+bool writeOut(std::FILE* stream, std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written;
+}
+
+// The answer to a question on standard output. An answer that cannot be written (a full disk,
+// a closed pipe's EPIPE when SIGPIPE is ignored) is a failure a script must see, as with the
+// GNU tools: a line on standard error and status 2.
+int answer(std::string_view text, std::string_view what) {
+  if (writeOut(stdout, text)) return 0;
+  const int error = errno;
+  writeOut(stderr, std::string(failures::kDiagnosticPrefix) + "cannot write the " +
+                       std::string(what) + ": " + platform::host::plainReason(error) + "\n");
+  return failures::kScriptFailed;
 }
 
 // Why getcwd failed, in plain words.
@@ -123,11 +135,9 @@ int runProgram(const std::vector<std::string>& arguments) {
   const std::string tail = platform::commandTailOf(arguments);
   switch (failures::questionAsked(tail)) {
     case failures::Question::Help:
-      writeOut(stdout, failures::usageText());
-      return 0;
+      return answer(failures::usageText(), "usage");
     case failures::Question::Version:
-      writeOut(stdout, failures::versionText());
-      return 0;
+      return answer(failures::versionText(), "version");
     case failures::Question::None:
       break;
   }
