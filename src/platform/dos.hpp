@@ -96,6 +96,10 @@ class Dos {
   // error; a failed call gives nullopt or false.
   virtual std::optional<Handle> open(std::string_view name, Access access, Sharing sharing) = 0;
   virtual std::optional<Handle> create(std::string_view name) = 0;  // normal attributes
+  // DOS's extended open: opens the file for reading and writing, or creates it (normal
+  // attributes, empty) when it does not exist, in one step; an existing file keeps its bytes.
+  // So a file that another program makes at the same moment is never cut.
+  virtual std::optional<Handle> openOrCreate(std::string_view name) = 0;
   virtual std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) = 0;
   // A write of zero bytes cuts the file at the file pointer. Gives the count DOS took.
   virtual std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
@@ -130,6 +134,9 @@ class Dos {
   virtual std::optional<std::string> fullPath(std::string_view name) = 0;
   // The host identity of an open file.
   virtual std::optional<FileIdentity> identity(Handle handle) = 0;
+  // The date and time a file open on the handle was last written, in local time; nullopt for
+  // what has no such date: a device, a pipe or a FIFO.
+  virtual std::optional<DosDateTime> fileDateTime(Handle handle) = 0;
 
   virtual DosError lastError() const = 0;
   virtual DosError extendedError() const = 0;

@@ -69,6 +69,7 @@ class HostDos : public Dos {
 
   std::optional<Handle> open(std::string_view name, Access access, Sharing sharing) override;
   std::optional<Handle> create(std::string_view name) override;
+  std::optional<Handle> openOrCreate(std::string_view name) override;
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
   std::optional<std::uint64_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
@@ -81,6 +82,7 @@ class HostDos : public Dos {
 
   std::optional<std::string> fullPath(std::string_view name) override;
   std::optional<FileIdentity> identity(Handle handle) override;
+  std::optional<DosDateTime> fileDateTime(Handle handle) override;
 
   DosError lastError() const override { return lastError_; }
   DosError extendedError() const override { return extendedError_; }
@@ -172,7 +174,9 @@ class HostDos : public Dos {
   Called openHost(const CallRules& rules, Call call);
 
   ResolvedName resolve(std::string_view name);
-  std::optional<Handle> openName(std::string_view name, Access access, bool creating);
+  // How openName treats a file that is not there, or is.
+  enum class Making : std::uint8_t { Open, Create, OpenOrCreate };
+  std::optional<Handle> openName(std::string_view name, Access access, Making making);
   bool refusesLinkAt(const std::string& hostPath);
   std::optional<Handle> install(std::unique_ptr<OpenFile> file);
   std::optional<Handle> openNull(Access access);

@@ -90,20 +90,26 @@ std::optional<Handle> HostDos::openNull(Access access) {
 }
 
 std::optional<Handle> HostDos::open(std::string_view name, Access access, Sharing) {
-  return openName(name, access, false);
+  return openName(name, access, Making::Open);
 }
 
 std::optional<Handle> HostDos::create(std::string_view name) {
-  return openName(name, Access::ReadWrite, true);
+  return openName(name, Access::ReadWrite, Making::Create);
 }
 
-std::optional<Handle> HostDos::openName(std::string_view name, Access access, bool creating) {
+std::optional<Handle> HostDos::openOrCreate(std::string_view name) {
+  return openName(name, Access::ReadWrite, Making::OpenOrCreate);
+}
+
+std::optional<Handle> HostDos::openName(std::string_view name, Access access, Making making) {
+  const bool creating = making == Making::Create;
+  const bool mayMake = making != Making::Open;
   succeed();
   if (name.empty()) {
     fail(kFileNotFound);
     return std::nullopt;
   }
-  const bool writing = creating || access != Access::ReadOnly;
+  const bool writing = mayMake || access != Access::ReadOnly;
   const DeviceName device = deviceOf(name);
   switch (device) {
     case DeviceName::Nul:
@@ -181,12 +187,14 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     // Never block waiting for a writer. Never hold the write end before there is something to
     // write: while this process holds it, its own reads would never see the end of the stream.
     flags |= O_RDONLY | O_NONBLOCK;
-    file->openOutLater = access == Access::ReadWrite || creating;
+    file->openOutLater = access == Access::ReadWrite || mayMake;
   } else if (fifo) {
     // Waiting for a reader is a loop of short waits that a signal can end (see below).
     flags |= O_WRONLY | O_NONBLOCK;
   } else if (creating) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else if (mayMake) {
+    flags |= O_RDWR | O_CREAT;
   } else {
     flags |= access == Access::ReadOnly    ? O_RDONLY
              : access == Access::WriteOnly ? O_WRONLY
@@ -207,14 +215,14 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, bo
     }
     return fd;
   };
-  const Called opened = openHost({.call = creating ? HostCall::Create : HostCall::Open,
+  const Called opened = openHost({.call = mayMake ? HostCall::Create : HostCall::Open,
                                   .writing = writing,
                                   .waitForReader = fifo},
                                  openOrWriteProtected);
   if (opened.outcome == Called::Outcome::Ignored) return openNull(access);
   if (!opened.done()) {
     // DOS reports a file that cannot be created for want of its folder as a missing path.
-    if (creating && lastError_ == kFileNotFound) fail(kPathNotFound);
+    if (mayMake && lastError_ == kFileNotFound) fail(kPathNotFound);
     return std::nullopt;
   }
   const int fd = static_cast<int>(opened.value);
@@ -321,6 +329,22 @@ std::optional<FileIdentity> HostDos::identity(Handle handle) {
   OpenFile* file = fileOf(handle);
   if (!file) return std::nullopt;
   return file->id;
+}
+
+std::optional<DosDateTime> HostDos::fileDateTime(Handle handle) {
+  succeed();
+  OpenFile* file = fileOf(handle);
+  if (!file || file->kind != OpenFile::Kind::File) return std::nullopt;
+  struct stat st {};
+  ++systemCalls_;
+  if (::fstat(file->inFd >= 0 ? file->inFd : file->outFd, &st) != 0) {
+    fail(faultOf(errno, HostCall::Read).error);
+    return std::nullopt;
+  }
+  std::tm local{};
+  if (::localtime_r(&st.st_mtime, &local) == nullptr) return std::nullopt;
+  return DosDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min};
 }
 
 }  // namespace platform

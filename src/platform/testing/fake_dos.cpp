@@ -133,6 +133,18 @@ std::optional<Handle> FakeDos::create(std::string_view name) {
   return host_->create(name);
 }
 
+std::optional<Handle> FakeDos::openOrCreate(std::string_view name) {
+  switch (begin(CallKind::Create)) {
+    case Verdict::Failed:
+      return std::nullopt;
+    case Verdict::Ignored:
+      return host_->open("NUL", Access::ReadWrite, Sharing::DenyNone);
+    case Verdict::Forward:
+      break;
+  }
+  return host_->openOrCreate(name);
+}
+
 std::optional<std::uint32_t> FakeDos::read(Handle handle, std::span<std::byte> into) {
   switch (begin(CallKind::Read)) {
     case Verdict::Failed:
@@ -188,6 +200,12 @@ std::optional<std::string> FakeDos::fullPath(std::string_view name) {
 std::optional<FileIdentity> FakeDos::identity(Handle handle) {
   injectedError_.reset();
   return host_->identity(handle);
+}
+
+std::optional<DosDateTime> FakeDos::fileDateTime(Handle handle) {
+  injectedError_.reset();
+  const auto stamp = host_->fileDateTime(handle);
+  return stamp && fileDateTime_ ? fileDateTime_ : stamp;
 }
 
 DosError FakeDos::lastError() const {

@@ -58,6 +58,8 @@ class FakeDos : public Dos {
 
   std::optional<Handle> open(std::string_view name, Access access, Sharing sharing) override;
   std::optional<Handle> create(std::string_view name) override;
+  // Counts and fails as a create.
+  std::optional<Handle> openOrCreate(std::string_view name) override;
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
   std::optional<std::uint64_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
@@ -69,6 +71,9 @@ class FakeDos : public Dos {
 
   std::optional<std::string> fullPath(std::string_view name) override;
   std::optional<FileIdentity> identity(Handle handle) override;
+  // The host file's date, or the one a test set for every file.
+  std::optional<DosDateTime> fileDateTime(Handle handle) override;
+  void setFileDateTime(std::optional<DosDateTime> stamp) { fileDateTime_ = stamp; }
 
   DosError lastError() const override;
   DosError extendedError() const override;
@@ -119,6 +124,7 @@ class FakeDos : public Dos {
   std::optional<int> failingAllocationsFrom_;
   std::optional<DosVersion> version_;
   std::optional<DosDateTime> now_;
+  std::optional<DosDateTime> fileDateTime_;
   std::map<std::string, std::optional<std::string>, std::less<>> environment_;
   std::optional<std::string> commandTail_;
   std::optional<std::string> programDirectory_;
