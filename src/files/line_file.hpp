@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "files/error_code.hpp"
@@ -34,6 +35,11 @@ class LineFile {
   std::uint64_t lastLength() const { return lastLength_; }
   std::span<char> record() const { return record_; }
 
+  // The bytes that end each line APPENDLINE writes: CR LF, as DOS text has it, or LF alone, for
+  // files that Unix programs read.
+  enum class LineEnd : std::uint8_t { CrLf, Lf };
+  void setLineEnd(LineEnd end) { lineEnd_ = end; }
+
   // READNEXT again and again, as long as each read finds a line, another line follows, the record
   // does not hold the key and no Ctrl-Break is pending. Afterwards the file, its record and the
   // error code are as those reads one by one would leave them. Lines that plainly cannot hold the
@@ -49,6 +55,12 @@ class LineFile {
   friend void EMPTYFILE(LineFile& file);
   friend void CREATEFILE(LineFile& file);
   friend void APPENDLINE(LineFile& file);
+  friend void openToAppend(LineFile& file);
+  friend void appendAtEnd(LineFile& file, std::span<const std::byte> text, bool countsAsLine);
+  friend void endLastLine(LineFile& file);
+  friend bool isPlainFile(LineFile& file);
+  friend bool readToTheEnd(LineFile& file);
+  friend std::optional<platform::DosDateTime> lastWritten(LineFile& file);
 
   // Nothing owed to the record (see readNext).
   static constexpr std::uint64_t kNothingOwed = UINT64_MAX;
@@ -99,6 +111,7 @@ class LineFile {
   bool positioned_ = false;
   bool readSincePositioning_ = false;
   bool atEnd_ = true;
+  LineEnd lineEnd_ = LineEnd::CrLf;
   std::uint64_t readBase_ = 0;
   std::uint64_t lastLength_ = 0;
   HeldView held_;  // what DOS last showed of the file, for the next read
@@ -122,7 +135,27 @@ bool ATEND(const LineFile& file);
 void EMPTYFILE(LineFile& file);
 // Makes a closed file exist and be empty, then opens it (51 when it is open already).
 void CREATEFILE(LineFile& file);
-// Opens the file if it is closed and appends the record without trailing blanks, then CR LF.
+// Opens the file if it is closed and appends the record without trailing blanks, then its line
+// end (CR LF unless set otherwise).
 void APPENDLINE(LineFile& file);
+
+// Makes a closed file exist without cutting it, and opens it: a file that lines are added to.
+// An invalid name gives 13, a file open through another line file 51, and a DOS failure its
+// DOS error; the file then stays closed.
+void openToAppend(LineFile& file);
+// When the file's last byte is not a line feed (the last line was left without its line end),
+// adds the file's line end at its end. An empty file is left alone. A failure sets its DOS
+// error and is told as a failed write.
+void endLastLine(LineFile& file);
+// Opens the file if it is closed, and tells whether it is a plain file whose lines can be read
+// back; a device, a pipe or a FIFO cannot. False when it cannot be opened.
+bool isPlainFile(LineFile& file);
+// After reads up to ATEND: whether they reached the end of the file's data, its last byte or a
+// Ctrl-Z. A read that DOS refuses ends the data as the end of the file does, and this tells the
+// two apart. False for a file that is not open or whose end cannot be found.
+bool readToTheEnd(LineFile& file);
+// Opens the file if it is closed, and gives the local date and time it was last written;
+// nullopt for a device, a pipe or a FIFO, or when it cannot be opened.
+std::optional<platform::DosDateTime> lastWritten(LineFile& file);
 
 }  // namespace files

@@ -166,6 +166,37 @@ void CREATEFILE(LineFile& file) {
                                    false);
 }
 
+namespace {
+
+constexpr std::array<std::byte, 2> kCrLf{std::byte{13}, std::byte{10}};
+constexpr std::array<std::byte, 1> kLf{std::byte{10}};
+
+}  // namespace
+
+// Appends `text` and the file's line end at the end of the open file, and keeps the tally: a
+// line written whole counts as a line when `countsAsLine`.
+void appendAtEnd(LineFile& file, std::span<const std::byte> text, bool countsAsLine) {
+  // Writing at an unknown place could overwrite the file, so a failed seek writes nothing. A
+  // zero-byte write would cut the file, so an empty line writes only its line end.
+  const std::span<const std::byte> lineEnd =
+      file.lineEnd_ == LineFile::LineEnd::CrLf ? std::span<const std::byte>(kCrLf) : kLf;
+  const platform::LineAppend done = file.dos().appendLine(file.handle_, text, lineEnd);
+  if (!done.sought) {
+    file.fail(done.seekError);
+    file.context_.noteWriteFailure(file, WriteTally::Step::Append, done.seekError, false);
+    return;
+  }
+  if (!text.empty()) file.noteWrite(done.text, done.textError, text.size());
+  file.noteWrite(done.lineEnd, done.lineEndError, lineEnd.size());
+  if (file.context_.errorCode() == 0) {
+    if (countsAsLine) file.context_.noteLineWritten(file);
+  } else {
+    const bool full =
+        (done.text && *done.text < text.size()) || (done.lineEnd && *done.lineEnd < lineEnd.size());
+    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(), full);
+  }
+}
+
 void APPENDLINE(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) {
@@ -174,26 +205,86 @@ void APPENDLINE(LineFile& file) {
     return;
   }
   const std::size_t length = lengthWithoutTrailingBlanks(file.record_);
+  appendAtEnd(file, std::as_bytes(file.record_.first(length)), true);
+}
 
-  // Writing at an unknown place could overwrite the file, so a failed seek writes nothing. A
-  // zero-byte write would cut the file, so an empty line writes only its line end.
-  static constexpr std::array<std::byte, 2> kLineEnd{std::byte{13}, std::byte{10}};
-  const std::span<const std::byte> text = std::as_bytes(file.record_.first(length));
-  const platform::LineAppend done = file.dos().appendLine(file.handle_, text, kLineEnd);
-  if (!done.sought) {
-    file.fail(done.seekError);
-    file.context_.noteWriteFailure(file, WriteTally::Step::Append, done.seekError, false);
+void openToAppend(LineFile& file) {
+  file.clearError();
+  if (file.open_) return;
+  [&file] {
+    const std::string_view name = fileName(file.nameSource_);
+    if (!validFileName(name)) {
+      file.fail(kInvalidName);
+      return;
+    }
+    platform::Dos& dos = file.dos();
+    const std::string path = dos.fullPath(name).value_or(std::string{});
+    if (file.heldElsewhere(path, std::nullopt)) {
+      file.fail(kFileAlreadyOpen);
+      return;
+    }
+    // Made and opened in one step, so that a file another run makes at the same moment is
+    // never cut.
+    const auto handle = dos.openOrCreate(name);
+    if (!handle) {
+      file.failWithDosError();
+      return;
+    }
+    const bool elsewhere = file.heldElsewhere({}, handle);
+    dos.close(*handle);
+    if (elsewhere) {
+      file.fail(kFileAlreadyOpen);
+      return;
+    }
+    file.open();
+  }();
+  if (!file.open_)
+    file.context_.noteWriteFailure(file, WriteTally::Step::Create, file.context_.errorCode(),
+                                   false);
+}
+
+void endLastLine(LineFile& file) {
+  file.clearError();
+  if (!file.ensureOpen()) return;
+  platform::Dos& dos = file.dos();
+  const auto size = dos.seek(file.handle_, 0, platform::SeekFrom::End);
+  std::byte last{};
+  const bool read =
+      size && *size > 0 &&
+      dos.seek(file.handle_, static_cast<std::int64_t>(*size - 1), platform::SeekFrom::Start) &&
+      dos.read(file.handle_, std::span(&last, 1)) == 1u;
+  if (size && *size == 0) return;
+  if (!read) {
+    file.failWithDosError();
+    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(),
+                                   false);
     return;
   }
-  if (!text.empty()) file.noteWrite(done.text, done.textError, text.size());
-  file.noteWrite(done.lineEnd, done.lineEndError, kLineEnd.size());
-  if (file.context_.errorCode() == 0) {
-    file.context_.noteLineWritten(file);
-  } else {
-    const bool full = (done.text && *done.text < text.size()) ||
-                      (done.lineEnd && *done.lineEnd < kLineEnd.size());
-    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(), full);
-  }
+  if (last != std::byte{10}) appendAtEnd(file, {}, false);
+}
+
+bool isPlainFile(LineFile& file) {
+  file.clearError();
+  return file.ensureOpen() && file.dos().fileDateTime(file.handle_).has_value();
+}
+
+bool readToTheEnd(LineFile& file) {
+  if (!file.open_) return false;
+  platform::Dos& dos = file.dos();
+  const std::uint64_t reached =
+      file.readBase_ + (file.readSincePositioning_ ? file.lastLength_ : 0);
+  const auto size = dos.seek(file.handle_, 0, platform::SeekFrom::End);
+  if (!size) return false;
+  if (reached >= *size) return true;
+  std::byte next{};
+  return dos.seek(file.handle_, static_cast<std::int64_t>(reached), platform::SeekFrom::Start) &&
+         dos.read(file.handle_, std::span(&next, 1)) == 1u && next == std::byte{26};
+}
+
+std::optional<platform::DosDateTime> lastWritten(LineFile& file) {
+  file.clearError();
+  if (!file.ensureOpen()) return std::nullopt;
+  return file.dos().fileDateTime(file.handle_);
 }
 
 }  // namespace files
