@@ -5,6 +5,7 @@
 
 #include "convert/decimal.hpp"
 #include "convert/price.hpp"
+#include "convert/price_output.hpp"
 #include "convert/text.hpp"
 #include "files/line_file.hpp"
 #include "screen/main_screen.hpp"
@@ -37,6 +38,9 @@ struct ConversionData {
   files::LineFile PRICES{files, OUTNAME.bytes(), PRICELINE.bytes()};
 
   screen::FieldRef LINEFIELD = screen::LINEFIELD;
+
+  // How the price lines are written, and what the run knows of the price file.
+  PriceOutput output;
 };
 
 // Output is off when OUTNAME, with a to z made capitals, reads "NONE" (trailing blanks aside).

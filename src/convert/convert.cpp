@@ -8,6 +8,7 @@
 #include "convert/conversion_data.hpp"
 #include "convert/decide.hpp"
 #include "convert/price.hpp"
+#include "convert/price_output.hpp"
 
 namespace convert {
 namespace {
@@ -105,7 +106,7 @@ void CONVERT(ConversionData& d) {
   d.FOUND = 1;
   // OUTNAME is settled at start-up, so it reads the same at both decisions.
   const bool outputOn = outputIsOn(d.OUTNAME);
-  if (decide(outputOn)) files::CREATEFILE(d.PRICES);
+  if (decide(outputOn)) openPriceFile(d);
   d.screens.showText(d.LINEFIELD, d.QUOTELINE.view());
   if (decide(!outputOn)) return;
 
@@ -116,8 +117,12 @@ void CONVERT(ConversionData& d) {
     setFrom<7, 16>(d.WHOLE, line);
     d.PRICE = d.WHOLE;
   }
-  composePriceLine(d.PRICELINE.bytes(), line.view().substr(0, kLongestTicker), d.PRICE);
-  files::APPENDLINE(d.PRICES);
+  if (d.output.plain()) {
+    composePriceLine(d.PRICELINE.bytes(), line.view().substr(0, kLongestTicker), d.PRICE);
+    files::APPENDLINE(d.PRICES);
+  } else {
+    writeFormattedLine(d, line.view().substr(0, kLongestTicker));
+  }
 }
 
 }  // namespace convert

@@ -1,0 +1,339 @@
+// The dated price lines: how each format writes one, and how it reads one back.
+#include "convert/price_format.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "convert/text.hpp"
+
+namespace convert {
+namespace {
+
+constexpr bool isCapital(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool isLetter(char c) {
+  return isCapital(c) || (c >= 'a' && c <= 'z');
+}
+constexpr bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+// Printable ASCII: what every format's reader takes as it is.
+constexpr bool isPrintable(char c) {
+  return c >= ' ' && c <= '~';
+}
+
+// Ledger reads a bare commodity of letters alike everywhere; anything else goes in quotes.
+bool needsLedgerQuotes(std::string_view commodity) {
+  return !std::all_of(commodity.begin(), commodity.end(), isLetter);
+}
+
+bool needsCsvQuotes(std::string_view field) {
+  return field.find_first_of(",\"") != std::string_view::npos;
+}
+
+// Appends to a line being built in a fixed buffer; what does not fit is dropped, which the
+// record's length would cut anyway.
+class LineBuilder {
+ public:
+  void add(std::string_view text) {
+    const std::size_t n = std::min(text.size(), buffer_.size() - length_);
+    std::copy_n(text.begin(), n, buffer_.begin() + static_cast<std::ptrdiff_t>(length_));
+    length_ += n;
+  }
+  void add(char c) { add(std::string_view(&c, 1)); }
+  void addPrice(const Price& price) {
+    std::array<char, kLongestPriceText> text{};
+    add(std::string_view(text.data(), writePriceText(text, price)));
+  }
+  void addCsvField(std::string_view field) {
+    if (!needsCsvQuotes(field)) {
+      add(field);
+      return;
+    }
+    add('"');
+    for (const char c : field) {
+      if (c == '"') add('"');
+      add(c);
+    }
+    add('"');
+  }
+  std::string_view view() const { return {buffer_.data(), length_}; }
+
+ private:
+  std::array<char, 128> buffer_{};
+  std::size_t length_ = 0;
+};
+
+// The blank-separated words of a line; a word in double quotes may hold blanks, and its
+// quotes are taken off. A ";" outside quotes starts a comment, which ends the words.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    if (line[at] == ' ') {
+      ++at;
+      continue;
+    }
+    if (line[at] == ';') break;
+    if (line[at] == '"') {
+      const std::size_t close = line.find('"', at + 1);
+      if (close == std::string_view::npos) return {};  // an open quote: not a line of ours
+      words.push_back(line.substr(at + 1, close - at - 1));
+      at = close + 1;
+      continue;
+    }
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// The fields of a CSV line; a quoted field may hold commas and doubled quotes.
+std::optional<std::vector<std::string>> csvFieldsOf(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        fields.back() += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return fields;
+}
+
+// A date as ledger, hledger and beancount write it (year, month and day joined by "-", "/"
+// or "."; month and day of one or two digits), as "YYYY-MM-DD"; nullopt for anything else.
+std::optional<std::string> dateOfWord(std::string_view word) {
+  if (word.size() < 8 || word.size() > 10) return std::nullopt;
+  const char separator = word.size() > 4 ? word[4] : ' ';
+  if (separator != '-' && separator != '/' && separator != '.') return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  std::size_t digits[3] = {0, 0, 0};
+  int part = 0;
+  for (const char c : word) {
+    if (c == separator) {
+      if (++part > 2) return std::nullopt;
+    } else if (isDigit(c)) {
+      parts[part] = parts[part] * 10 + (c - '0');
+      ++digits[part];
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (part != 2 || digits[0] != 4 || digits[1] < 1 || digits[1] > 2 || digits[2] < 1 ||
+      digits[2] > 2)
+    return std::nullopt;
+  return dateText(parts[0], parts[1], parts[2]);
+}
+
+// A time of day after a ledger price's date: HH:MM or HH:MM:SS.
+bool isTimeWord(std::string_view word) {
+  if (word.size() != 5 && word.size() != 8) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (i % 3 == 2 ? word[i] != ':' : !isDigit(word[i])) return false;
+  }
+  return true;
+}
+
+bool isNumberWord(std::string_view word) {
+  if (word.empty()) return false;
+  bool digit = false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if (isDigit(c)) {
+      digit = true;
+    } else if (!(c == '.' || c == ',' || ((c == '-' || c == '+') && i == 0))) {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// A price's amount, as the words after the commodity: the number and the currency, in either
+// order.
+bool amountInCurrency(std::span<const std::string_view> words, std::string_view currency) {
+  if (words.size() != 2) return false;
+  return (isNumberWord(words[0]) && words[1] == currency) ||
+         (words[0] == currency && isNumberWord(words[1]));
+}
+
+std::optional<std::string> ledgerKey(const PriceFormat& format, std::string_view line) {
+  const auto words = wordsOf(line);
+  // The "P" has to open the line: a P further in is part of something else.
+  if (words.size() < 4 || words[0] != "P" || line.front() != 'P') return std::nullopt;
+  const auto date = dateOfWord(words[1]);
+  if (!date) return std::nullopt;
+  std::size_t at = 2;
+  if (isTimeWord(words[at])) ++at;
+  if (words.size() - at != 3) return std::nullopt;
+  if (!amountInCurrency(std::span(words).subspan(at + 1), format.currency)) return std::nullopt;
+  return priceKey(format, *date, words[at]);
+}
+
+std::optional<std::string> beancountKey(const PriceFormat& format, std::string_view line) {
+  const auto words = wordsOf(line);
+  if (words.size() != 5 || line.front() == ' ' || words[1] != "price") return std::nullopt;
+  const auto date = dateOfWord(words[0]);
+  if (!date || !isNumberWord(words[3]) || words[4] != format.currency) return std::nullopt;
+  return priceKey(format, *date, words[2]);
+}
+
+std::optional<std::string> gnucashKey(const PriceFormat& format, std::string_view line) {
+  const auto fields = csvFieldsOf(line);
+  if (!fields || fields->size() != 5) return std::nullopt;
+  const auto date = dateOfWord((*fields)[0]);
+  if (!date || !isNumberWord((*fields)[3]) || (*fields)[4] != format.currency) return std::nullopt;
+  PriceFormat asRead = format;
+  asRead.nameSpace = (*fields)[1];
+  return priceKey(asRead, *date, (*fields)[2]);
+}
+
+}  // namespace
+
+std::optional<FormatKind> formatNamed(std::string_view name) {
+  if (name == "quicken") return FormatKind::Quicken;
+  if (name == "ledger" || name == "hledger") return FormatKind::Ledger;
+  if (name == "beancount") return FormatKind::Beancount;
+  if (name == "gnucash") return FormatKind::Gnucash;
+  return std::nullopt;
+}
+
+std::string_view headerLine(FormatKind kind) {
+  return kind == FormatKind::Gnucash ? "date,namespace,symbol,price,currency" : "";
+}
+
+bool isBeancountCommodity(std::string_view text) {
+  if (text.size() == 1) return isCapital(text[0]);
+  if (text.size() < 2 || text.size() > 24) return false;
+  if (!isCapital(text.front())) return false;
+  if (!isCapital(text.back()) && !isDigit(text.back())) return false;
+  return std::all_of(text.begin() + 1, text.end() - 1, [](char c) {
+    return isCapital(c) || isDigit(c) || c == '\'' || c == '.' || c == '_' || c == '-';
+  });
+}
+
+CommodityFit fitOf(FormatKind kind, std::string_view commodity) {
+  if (kind == FormatKind::Quicken) return CommodityFit::Fits;
+  if (commodity.empty()) return CommodityFit::Empty;
+  if (kind == FormatKind::Beancount)
+    return isBeancountCommodity(commodity) ? CommodityFit::Fits : CommodityFit::NotAName;
+  // A CSV field can quote a double quote, ledger's quotes cannot hold one; neither reader
+  // takes control characters or bytes that are not text in its encoding.
+  const bool printable = std::all_of(commodity.begin(), commodity.end(), isPrintable);
+  const bool quotable =
+      kind == FormatKind::Gnucash || commodity.find('"') == std::string_view::npos;
+  return printable && quotable ? CommodityFit::Fits : CommodityFit::CannotBeQuoted;
+}
+
+std::optional<std::string> dateText(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int last = kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+  if (day > last) return std::nullopt;
+  std::string text = "0000-00-00";
+  text[0] = static_cast<char>('0' + year / 1000);
+  text[1] = static_cast<char>('0' + year / 100 % 10);
+  text[2] = static_cast<char>('0' + year / 10 % 10);
+  text[3] = static_cast<char>('0' + year % 10);
+  text[5] = static_cast<char>('0' + month / 10);
+  text[6] = static_cast<char>('0' + month % 10);
+  text[8] = static_cast<char>('0' + day / 10);
+  text[9] = static_cast<char>('0' + day % 10);
+  return text;
+}
+
+void composeDatedLine(std::span<char> record, const PriceFormat& format, std::string_view date,
+                      std::string_view commodity, const Price& price) {
+  LineBuilder line;
+  switch (format.kind) {
+    case FormatKind::Ledger:
+      line.add("P ");
+      line.add(date);
+      line.add(' ');
+      if (needsLedgerQuotes(commodity)) {
+        line.add('"');
+        line.add(commodity);
+        line.add('"');
+      } else {
+        line.add(commodity);
+      }
+      line.add(' ');
+      line.addPrice(price);
+      line.add(' ');
+      line.add(format.currency);
+      break;
+    case FormatKind::Beancount:
+      line.add(date);
+      line.add(" price ");
+      line.add(commodity);
+      line.add(' ');
+      line.addPrice(price);
+      line.add(' ');
+      line.add(format.currency);
+      break;
+    case FormatKind::Gnucash:
+      line.add(date);
+      line.add(',');
+      line.addCsvField(format.nameSpace);
+      line.add(',');
+      line.addCsvField(commodity);
+      line.add(',');
+      line.addPrice(price);
+      line.add(',');
+      line.add(format.currency);
+      break;
+    case FormatKind::Quicken:
+      break;  // composePriceLine makes Quicken's line
+  }
+  const std::string_view text = line.view();
+  const std::size_t n = std::min(text.size(), record.size());
+  std::copy_n(text.begin(), n, record.begin());
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(n), record.end(), ' ');
+}
+
+std::string priceKey(const PriceFormat& format, std::string_view date, std::string_view commodity) {
+  std::string key(date);
+  key += '\n';
+  if (format.kind == FormatKind::Gnucash) {
+    key += format.nameSpace;
+    key += '\n';
+  }
+  key += commodity;
+  return key;
+}
+
+std::optional<std::string> priceKeyOfLine(const PriceFormat& format, std::string_view line) {
+  line = trimRight(line);
+  if (line.empty()) return std::nullopt;
+  switch (format.kind) {
+    case FormatKind::Ledger:
+      return ledgerKey(format, line);
+    case FormatKind::Beancount:
+      return beancountKey(format, line);
+    case FormatKind::Gnucash:
+      return gnucashKey(format, line);
+    case FormatKind::Quicken:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace convert

@@ -1,0 +1,83 @@
+// The forms a price line can take: Quicken's (a quoted ticker and the price, CR LF), and the
+// dated ones of ledger and hledger, beancount and GnuCash's price import. Each dated line holds
+// the date, the commodity (the ticker, or the name a ticker map gives it), the price text and a
+// currency. The same form reads such a line back, so that appending to a price file can leave
+// out the prices it holds already.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "convert/price.hpp"
+
+namespace convert {
+
+enum class FormatKind : std::uint8_t { Quicken, Ledger, Beancount, Gnucash };
+
+struct PriceFormat {
+  FormatKind kind = FormatKind::Quicken;
+  std::string name = "quicken";  // as the user named it: "hledger" is the ledger form
+  std::string currency = "USD";
+  std::string nameSpace = "NYSE";  // GnuCash's commodity namespace
+};
+
+// The format of a name (quicken, ledger, hledger, beancount, gnucash), small letters only.
+std::optional<FormatKind> formatNamed(std::string_view name);
+
+// Whether the format's lines carry a date (all but Quicken's).
+constexpr bool takesDate(FormatKind kind) {
+  return kind != FormatKind::Quicken;
+}
+
+// Quicken's lines end in CR LF, as DOS text does; the others are read on Unix hosts and end
+// in LF alone.
+constexpr bool endsLinesWithCrLf(FormatKind kind) {
+  return kind == FormatKind::Quicken;
+}
+
+// The line that opens a GnuCash price file, naming its columns; empty for the other formats.
+std::string_view headerLine(FormatKind kind);
+
+// The longest commodity name a dated line is made with, so that every line fits the 80
+// characters of the price record.
+inline constexpr std::size_t kLongestCommodity = 32;
+inline constexpr std::size_t kLongestNameSpace = 16;
+
+// Whether a commodity can be written in the format, and if not, why.
+enum class CommodityFit : std::uint8_t {
+  Fits,
+  Empty,           // no ticker at all: a price of nothing
+  NotAName,        // beancount: not of its commodity form
+  CannotBeQuoted,  // a double quote, a control character or a byte outside ASCII
+};
+CommodityFit fitOf(FormatKind kind, std::string_view commodity);
+
+// Whether a text is a beancount commodity name: a capital, then up to 22 capitals, digits or
+// ' . _ -, ending in a capital or a digit; or a single capital.
+bool isBeancountCommodity(std::string_view text);
+
+// "YYYY-MM-DD" for a calendar date; nullopt for one that is not (month 13, 30 February).
+std::optional<std::string> dateText(int year, int month, int day);
+
+// Stores the dated price line into the record of a price file, cut to the record and
+// blank-padded. The commodity fits the format (fitOf) and is at most kLongestCommodity long.
+// Ledger's commodity is quoted when it holds anything but letters; a GnuCash field that holds
+// a comma is quoted as CSV quotes it.
+void composeDatedLine(std::span<char> record, const PriceFormat& format, std::string_view date,
+                      std::string_view commodity, const Price& price);
+
+// What tells two prices apart in a price file: the date and the commodity (for GnuCash with
+// its namespace). Lines in a file that give the same key are prices of the same thing on the
+// same day.
+std::string priceKey(const PriceFormat& format, std::string_view date, std::string_view commodity);
+
+// The key of a line read from a price file when the line is a price in this format and in the
+// format's currency; nullopt for anything else (a transaction, a comment, another directive,
+// a price in another currency). A date written with "/" is the same date as with "-".
+std::optional<std::string> priceKeyOfLine(const PriceFormat& format, std::string_view line);
+
+}  // namespace convert
