@@ -14,6 +14,12 @@ inline constexpr std::string_view kEndMessage =
     "No stocks found - Press F1 for help - Any other key to exit";
 
 void startUp(ProgramData& data);
+// The date on the capture's price lines in a dated format: the one the user gave, or the day the
+// capture was last written, or today for a stream.
+void settlePriceDate(ProgramData& data);
+// For adding to the price file: opens it without cutting it and reads the keys of the prices it
+// holds, so that the scan leaves those out.
+void readBackPriceFile(ProgramData& data);
 void scanCapture(ProgramData& data);
 
 // Both halves, then the end of the procedure, which closes the screens it opened.

@@ -81,10 +81,16 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Host
     const bool full = tally.full || (tally.failedAt == WriteTally::Step::Close &&
                                      tally.failure == platform::kAccessDenied);
     const std::string why = full ? std::string("the disk is full") : reason(tally.failure, name);
+    // Counted in the file, less what it held before and the lines that are not prices.
     std::optional<std::uint64_t> reached;
     if (host_.linesIn) reached = host_.linesIn(name);
-    diagnostics_.fail("cannot write the price file " + name + ": " + why + "; " +
-                      lines(reached.value_or(tally.linesBeforeFailure)) + " reached it");
+    std::uint64_t prices = pricesOnly(tally.linesBeforeFailure);
+    if (reached) {
+      const std::uint64_t before = linesBefore_ + (d_.output.endedLastLine ? 1 : 0);
+      prices = pricesOnly(*reached > before ? *reached - before : 0);
+    }
+    diagnostics_.fail("cannot write the price file " + name + ": " + why + "; " + lines(prices) +
+                      " reached it");
   });
 }
 
@@ -174,6 +180,58 @@ void RunReport::afterPriceFileEmptied(ErrorCode code) {
   diagnostics_.fail("cannot empty the price file " + name + ": " + reason(code, name));
 }
 
+void RunReport::afterPriceFileOpened(ErrorCode code) {
+  // A price file that does not exist yet is made at the first quote.
+  if (outNameBad_ || code == 0 || code == platform::kFileNotFound ||
+      code == platform::kPathNotFound)
+    return;
+  if (code == files::kFileAlreadyOpen) {
+    afterPriceFileEmptied(code);
+    return;
+  }
+  priceFileReported_ = true;
+  const std::string name(trimRight(d_.OUTNAME.view()));
+  diagnostics_.fail("cannot read back the price file " + name + ": " + reason(code, name) +
+                    "; no price line is added to it");
+}
+
+void RunReport::afterPriceFileReadBack(bool whole, ErrorCode code) {
+  const std::string name(trimRight(d_.OUTNAME.view()));
+  if (whole) {
+    if (host_.linesIn) linesBefore_ = host_.linesIn(name).value_or(0);
+    return;
+  }
+  priceFileReported_ = true;
+  // A read refused at the look-ahead leaves only the end of the data to be seen.
+  const std::string why = code == 0 || code == files::kEndOfFile
+                              ? std::string("a read of it failed")
+                              : reason(code, name);
+  diagnostics_.fail("cannot read back the price file " + name + ": " + why +
+                    "; no price line is added to it");
+}
+
+void RunReport::afterConvert() {
+  convert::PriceOutput& out = d_.output;
+  if (out.last != convert::LineOutcome::NotWritable) return;
+  out.last = convert::LineOutcome::None;
+  if (!untoldTickers_.insert(out.lastTicker).second) return;
+  const std::string& format = out.format.name;
+  switch (out.lastFit) {
+    case convert::CommodityFit::Empty:
+      diagnostics_.fail("a quote row without a ticker is not written in the " + format + " format");
+      break;
+    case convert::CommodityFit::NotAName:
+      diagnostics_.fail("ticker " + quoted(out.lastTicker) +
+                        " is not a beancount commodity name; map it with --map");
+      break;
+    case convert::CommodityFit::CannotBeQuoted:
+    case convert::CommodityFit::Fits:
+      diagnostics_.fail("ticker " + quoted(out.lastTicker) + " cannot be written in the " + format +
+                        " format; map it with --map");
+      break;
+  }
+}
+
 void RunReport::captureReadFailed(ErrorCode code) {
   if (captureReadReported_) return;
   captureReadReported_ = true;
@@ -187,9 +245,20 @@ failures::RunOutcome RunReport::outcome() const {
 }
 
 std::string RunReport::closingLine() const {
-  const std::uint64_t written = d_.files.writeTally(d_.PRICES).lines;
-  if (!convert::outputIsOn(d_.OUTNAME) || written == 0) return "no price file written";
-  return lines(written) + " written to " + std::string(trimRight(d_.OUTNAME.view()));
+  const convert::PriceOutput& out = d_.output;
+  const std::uint64_t written = pricesOnly(d_.files.writeTally(d_.PRICES).lines);
+  const bool held = out.heldAlready > 0;
+  if (!convert::outputIsOn(d_.OUTNAME) || (written == 0 && !held)) return "no price file written";
+  std::string line = lines(written);
+  if (out.format.kind != convert::FormatKind::Quicken) line += " (" + out.format.name + ")";
+  line += " written to " + std::string(trimRight(d_.OUTNAME.view()));
+  if (held) line += ", " + std::to_string(out.heldAlready) + " held already";
+  return line;
+}
+
+std::uint64_t RunReport::pricesOnly(std::uint64_t tallied) const {
+  const std::uint64_t headers = d_.output.headersWritten;
+  return tallied > headers ? tallied - headers : 0;
 }
 
 std::string RunReport::alreadyOpenAs(std::string_view name) const {

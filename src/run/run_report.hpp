@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,13 @@ class RunReport {
   void afterOutputName();  // OUTNAME settled
   void afterCaptureOpen(files::ErrorCode code);
   void afterPriceFileEmptied(files::ErrorCode code);
+  // Appending: the price file opened to be read back, then read back to its end (`whole`) or
+  // not, with the error code the reads left.
+  void afterPriceFileOpened(files::ErrorCode code);
+  void afterPriceFileReadBack(bool whole, files::ErrorCode code);
+  // After a quote table's row is converted: a price line the format cannot hold is told, once
+  // for each ticker.
+  void afterConvert();
   // After a read of the capture in the scan: a refused read ends the data early.
   void afterCaptureRead(files::ErrorCode code) {
     if (code != 0 && code != files::kEndOfFile && code != files::kRecordNotAvailable)
@@ -68,6 +76,8 @@ class RunReport {
   bool checkName(std::string_view role, std::string_view parameterFile, std::string_view key,
                  std::string_view name, bool cut);
   std::string reason(files::ErrorCode code, std::string_view name) const;
+  // A count of the price file's lines without its header lines.
+  std::uint64_t pricesOnly(std::uint64_t tallied) const;
   // What the price file is when the run has it open already (the capture, or IN or OUTQ).
   std::string alreadyOpenAs(std::string_view name) const;
 
@@ -79,6 +89,8 @@ class RunReport {
   bool outNameBad_ = false;
   bool priceFileReported_ = false;
   bool captureReadReported_ = false;
+  std::uint64_t linesBefore_ = 0;  // the lines an appended price file held at the start
+  std::set<std::string, std::less<>> untoldTickers_;  // the tickers told of as not written
 };
 
 }  // namespace run

@@ -43,7 +43,10 @@ void scanCapture(ProgramData& d) {
   while (!decide(files::ATEND(d.CAPTURE))) {
     const bool header = readNextLine(d);
     if (d.report) d.report->afterCaptureRead(d.files.errorCode());
-    if (decide(header)) convert::CONVERT(d);
+    if (decide(header)) {
+      convert::CONVERT(d);
+      if (d.report) d.report->afterConvert();
+    }
     d.screens.redisplayBoundFields();
   }
   if (decide(d.FOUND == 0)) {

@@ -17,6 +17,9 @@ namespace run::testing {
 struct RunFixture {
   explicit RunFixture(platform::testing::Terminal terminal = platform::testing::Terminal::Present)
       : pc(terminal) {}
+  // A second run in the folder of an earlier one, which keeps it.
+  RunFixture(std::string hostDirectory, platform::testing::Terminal terminal)
+      : dos(std::move(hostDirectory), 256 * 1024), pc(terminal) {}
 
   platform::testing::FakeDos dos;
   platform::testing::FakePc pc;
