@@ -7,14 +7,6 @@
 #include "platform/process_end.hpp"
 
 namespace failures {
-namespace {
-
-void writeText(platform::Dos& dos, platform::Handle handle, const std::string& text) {
-  dos.write(handle, std::as_bytes(std::span(text.data(), text.size())));
-}
-
-}  // namespace
-
 std::vector<std::string> dumpDetails(const platform::Pc& pc, platform::DosVersion version,
                                      const std::vector<std::string>& openFiles) {
   std::vector<std::string> lines;
@@ -51,11 +43,10 @@ void FatalHaltReport::halt(std::uint16_t code) {
   const std::vector<std::string> report = haltReport(facts);
   platform::Pc& pc = context_.screens.pc();
   const bool interactive = context_.screens.interactive();
+  // Without a terminal the report goes to the dump alone: standard error has the one line below.
   if (interactive) {
     window_.open();
     for (const std::string& line : report) window_.writeLine(line);
-  } else {
-    for (const std::string& line : report) writeText(dos, platform::kStdErr, line + "\n");
   }
   const bool dumped = appendDump(report);
   if (context_.closeFiles) context_.closeFiles();

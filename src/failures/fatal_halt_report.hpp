@@ -1,6 +1,6 @@
-// The fatal halt: the report is shown in the halt window (on standard error without a
-// terminal) and appended to the dump file, then the run ends with the halt status (255, or 2
-// with /E).
+// The fatal halt: the report is shown in the halt window (without a terminal, nowhere but the
+// dump) and appended to the dump file, one diagnostic line names the dump, and the run ends
+// with the halt status (255, or 2 with /E).
 #pragma once
 
 #include <cstdint>

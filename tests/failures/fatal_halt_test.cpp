@@ -110,14 +110,20 @@ TEST_F(FatalHaltTest, DumpThatCannotBeWrittenIsIgnored) {
 }
 
 using FatalHaltWithoutTerminalTest = WithoutTerminal<FatalHaltTest>;
-TEST_F(FatalHaltWithoutTerminalTest, TheReportGoesToStandardError) {
+// Without a terminal the report is in the dump file alone: standard error holds only the run's
+// own lines, and one of them names the dump.
+TEST_F(FatalHaltWithoutTerminalTest, TheReportGoesToTheDumpAlone) {
+  Diagnostics diagnostics(dos);
+  diagnostics.setHeadless();
+  context.diagnostics = &diagnostics;
   start();
   lastDosError(8);
   ::testing::internal::CaptureStderr();
   const int status = endStatus([] { platform::fatalHalt(8); });
   const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 255);
-  EXPECT_EQ(written, firstLine() + "\n\nERROR CODE:8 INSUFFICIENT MEMORY\nDOS ERROR :0 \n");
+  EXPECT_EQ(written,
+            "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in QUOTEWELL.DMP\n");
   EXPECT_TRUE(pc.shots.empty());
   EXPECT_EQ(differences(pc.video().cells(), before), "");
   EXPECT_EQ(closes, 1);
@@ -187,10 +193,8 @@ TEST_F(FatalHaltWithoutTerminalTest, WithScriptStatusesAHaltEndsWith2AndNamesThe
   const int status = endStatus([] { platform::fatalHalt(8); });
   const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(written, firstLine() +
-                         "\n\nERROR CODE:8 INSUFFICIENT MEMORY\nDOS ERROR :0 \n"
-                         "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in "
-                         "QUOTEWELL.DMP\n");
+  EXPECT_EQ(written,
+            "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in QUOTEWELL.DMP\n");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // parts are put together as the program does it, and once the start-up checks have passed, all
 // but a few bytes of the memory pool are taken. (No command-line switch can make the pool
 // smaller than a run needs, so the test takes the memory itself.) The child must end with
-// status 255 and the four report lines on standard error; the dump file in the current folder
-// gets the report after what it already held, and the capture keeps its bytes.
+// status 255 and one line on standard error that names the dump file; the dump file in the
+// current folder gets the four report lines after what it already held, and the capture keeps
+// its bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "failures/diagnostics.hpp"
 #include "failures/failure_handlers.hpp"
 #include "failures/startup_checks.hpp"
 #include "files/file_context.hpp"
@@ -43,6 +45,8 @@ const std::string kCapture =
     if (!dos.allocate(take)) break;
   }
 
+  failures::Diagnostics diagnostics(dos);
+  diagnostics.setHeadless();
   platform::HeadlessPc pc;
   files::FileContext fileContext(dos);
   screen::Screens screens(pc, dos);
@@ -52,6 +56,7 @@ const std::string kCapture =
       .screens = screens,
       .openFiles = [&fileContext] { return fileContext.openFiles(); },
       .closeFiles = [&fileContext] { fileContext.closeAll(); },
+      .diagnostics = &diagnostics,
   };
   const auto handlers = failures::installFailureHandlers(context);
   screens.prepareDisplay();
@@ -80,13 +85,10 @@ class HostHalt : public ::testing::TestWithParam<std::size_t> {
   fs::path folder_;
 };
 
-TEST_P(HostHalt, EndsWithTheReportOnStandardErrorAndInTheDump) {
-  const std::string report =
-      "Quotewell v[0-9.]+ [ 0-9]+/[0-9]{2}/[0-9]{2} [ 0-9]+:[0-9]{2} [AP]M\n"
-      "\n"
-      "ERROR CODE:8 INSUFFICIENT MEMORY\n"
-      "DOS ERROR :[0-9]+ [A-Z ]*\n$";
-  EXPECT_EXIT(runStarved(folder_, GetParam()), ::testing::ExitedWithCode(255), "^" + report);
+TEST_P(HostHalt, EndsWithOneLineOnStandardErrorAndTheReportInTheDump) {
+  EXPECT_EXIT(runStarved(folder_, GetParam()), ::testing::ExitedWithCode(255),
+              "^quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in "
+              "QUOTEWELL\\.DMP\n$");
 
   EXPECT_EQ(test_support::hostFileBytes(folder_ / "DJNR.PRN"), kCapture);
   const std::string dump = test_support::hostFileBytes(folder_ / "QUOTEWELL.DMP");
