@@ -44,13 +44,23 @@ void Diagnostics::setClosingLine(std::function<std::string()> closingLine) {
   closingLine_ = std::move(closingLine);
 }
 
+void Diagnostics::setStopped(std::string_view key) {
+  stoppedAt_ = key;
+}
+
 void Diagnostics::writeHeld() {
   if (written_) return;
   written_ = true;
   std::string text;
   for (const std::string& line : lines_) text += line;
   lines_.clear();
-  if (held_ && !failed_ && closingLine_) {
+  if (held_ && !stoppedAt_.empty()) {
+    text += kDiagnosticPrefix;
+    text += "stopped at " + stoppedAt_;
+    // After a failure its own lines give the figures.
+    if (!failed_ && closingLine_) text += "; " + closingLine_();
+    text += '\n';
+  } else if (held_ && !failed_ && closingLine_) {
     text += kDiagnosticPrefix;
     text += closingLine_();
     text += '\n';

@@ -1,8 +1,8 @@
 // What the run could not do, said on standard error, one "quotewell: " line for each thing.
 // In a terminal the lines are held until the end and written after the screen is restored,
 // so that they stay on the terminal. Without a terminal they are written when they happen. A
-// terminal run in which nothing failed ends with one closing line instead, saying what the
-// run left behind.
+// terminal run in which nothing failed ends with one closing line, saying what the run left
+// behind; a run stopped from the stop window says so in that line.
 #pragma once
 
 #include <functional>
@@ -41,8 +41,12 @@ class Diagnostics {
   // function is called only at the end, so that the line gives the figures of the end.
   void setClosingLine(std::function<std::string()> closingLine);
 
+  // The run is ending because the user stopped it at that key ("Ctrl-C"): the closing line
+  // says so, and is written even when something failed, then without the figures.
+  void setStopped(std::string_view key);
+
   // Writes the held lines, then the closing line when the run has a terminal and nothing
-  // failed. Only the first call writes anything.
+  // failed or the run was stopped. Only the first call writes anything.
   void writeHeld();
 
  private:
@@ -54,6 +58,7 @@ class Diagnostics {
   bool written_ = false;
   std::vector<std::string> lines_;
   std::function<std::string()> closingLine_;
+  std::string stoppedAt_;
   int endHandler_;
 };
 

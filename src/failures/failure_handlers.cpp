@@ -13,7 +13,7 @@ namespace failures {
 struct FailureHandlers::State {
   explicit State(FailureContext& context)
       : dos(context.dos),
-        stop(context.screens, context.statuses.quit()),
+        stop(context.screens, context.statuses.quit(), context.diagnostics),
         critical(context.dos, context.screens, context.dos.currentDrive(), context.statuses.abort(),
                  context.diagnostics),
         halt(context) {}

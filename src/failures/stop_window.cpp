@@ -61,6 +61,7 @@ void StopWindow::show() {
 
 void StopWindow::quit() {
   window_.close();
+  if (diagnostics_) diagnostics_->setStopped(kStopKey);
   platform::endProcess(quitStatus_);
 }
 

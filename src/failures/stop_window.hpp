@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "failures/diagnostics.hpp"
 #include "failures/failure_window.hpp"
 #include "screen/screens.hpp"
 
@@ -17,15 +18,19 @@ inline constexpr int kQuitStatus = 0;
 
 inline constexpr std::string_view kStopReason = "Ctrl-Break";
 inline constexpr std::string_view kStopKeys = "Press Esc to quit program, Enter to continue";
+// The key that brings the window up, as the closing line of a stopped run names it.
+inline constexpr std::string_view kStopKey = "Ctrl-C";
 
 // "Program Stop  " and the version text.
 std::string stopTitle();
 
 class StopWindow {
  public:
-  // quitStatus: what a quit from the window ends the process with.
-  explicit StopWindow(screen::Screens& screens, int quitStatus = kQuitStatus)
-      : screens_(screens), quitStatus_(quitStatus) {}
+  // quitStatus: what a quit from the window ends the process with. diagnostics, when given,
+  // is told that the run was stopped, for its closing line.
+  explicit StopWindow(screen::Screens& screens, int quitStatus = kQuitStatus,
+                      Diagnostics* diagnostics = nullptr)
+      : screens_(screens), quitStatus_(quitStatus), diagnostics_(diagnostics) {}
 
   // The Ctrl-Break handler. Returns when the user goes on (Enter, keypad Enter, Ctrl-Enter).
   // Ends the process with the quit status on Esc, Ctrl-Esc, Ctrl-Q or a second Ctrl-Break.
@@ -38,6 +43,7 @@ class StopWindow {
 
   screen::Screens& screens_;
   int quitStatus_;
+  Diagnostics* diagnostics_;
   FailureWindow window_{kStopTop, kStopLeft, kStopBottom, kStopRight};
 };
 

@@ -146,5 +146,41 @@ TEST_F(StopWindowTest, WithScriptStatusesAQuitEndsWith130) {
   EXPECT_EQ(endStatus([&] { keyWait(); }), 130);
 }
 
+// A quit from the window is the end of the run the user chose, so the closing line on standard
+// error says so, for Esc and for a second Ctrl-Break alike; after a failure its own line gives
+// the figures, and the closing line only says the run was stopped. (One quit a test: the end
+// handlers of the DOS services run once.)
+class StopWindowQuitTest : public StopWindowTest {
+ protected:
+  std::string saidAfterQuit(bool secondBreak) {
+    diagnostics.setClosingLine([] { return std::string("3 price lines written to D."); });
+    context.diagnostics = &diagnostics;
+    start();
+    if (secondBreak) {
+      pc.ctrlBreak().wait(5).ctrlBreak();
+    } else {
+      pc.ctrlBreak().wait(1).key(kEscKey);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(endStatus([&] { keyWait(); }), 0);
+    return ::testing::internal::GetCapturedStderr();
+  }
+  Diagnostics diagnostics{dos};
+};
+
+TEST_F(StopWindowQuitTest, EscSaysTheRunWasStopped) {
+  EXPECT_EQ(saidAfterQuit(false), "quotewell: stopped at Ctrl-C; 3 price lines written to D.\n");
+}
+
+TEST_F(StopWindowQuitTest, ASecondCtrlBreakSaysTheRunWasStopped) {
+  EXPECT_EQ(saidAfterQuit(true), "quotewell: stopped at Ctrl-C; 3 price lines written to D.\n");
+}
+
+TEST_F(StopWindowQuitTest, AfterAFailureTheStopLineLeavesOutTheFigures) {
+  diagnostics.fail("cannot read the capture: no");
+  EXPECT_EQ(saidAfterQuit(false),
+            "quotewell: cannot read the capture: no\nquotewell: stopped at Ctrl-C\n");
+}
+
 }  // namespace
 }  // namespace failures::testing

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Ctrl-Break in a real terminal: Ctrl-C while the capture comes slowly through a FIFO brings
-# up the stop window; Enter goes on with nothing lost; Ctrl-C and Esc end with status 0 and
-# the price file keeps the lines written so far.
+# up the stop window; Enter goes on with nothing lost; Ctrl-C and Esc end with status 0, the
+# price file keeps the lines written so far, and the terminal says the run was stopped and how
+# many lines it wrote.
 set -u
 BUILD=$1
 SOURCE=$2
@@ -43,4 +44,7 @@ lines=$(wc -l <"$TT_DIR/D")
 # Every line written is whole and in order: T1, T2, ...
 expected=$(for i in $(seq 1 "$lines"); do printf '"T%d",%d.5\r\n' "$i" "$((i % 90 + 10))"; done)
 [ "$(cat "$TT_DIR/D")" = "$expected" ] || tt_fail "the price file is not the lines written so far"
+tt_wait_text 'qw-prompt$' 5 || tt_fail "the prompt did not come back"
+said="quotewell: stopped at Ctrl-C; $lines price lines written to D."
+tt_capture | grep -qxF "$said" || tt_fail "the terminal does not say [$said]: [$(tt_capture | sed '/^$/d')]"
 echo "all checks passed ($lines_at_stop lines at the first stop, $lines at the end)"

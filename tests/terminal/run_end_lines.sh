@@ -58,10 +58,15 @@ expect_after "missing capture" "$status" 255 "quotewell: cannot open the capture
 run_full "missing capture with /E" "/E" x
 expect_after "missing capture with /E" "$status" 2 "quotewell: cannot open the capture DJNR.PRN: no such file"
 
-# A quit from the stop window at the end-message wait is an interruption: 130 with /E, and the
-# run's lines still stand.
+# A quit from the stop window at the end-message wait is an interruption: 130 with /E; the
+# run's lines still stand, and the last one says it was stopped.
 run_full "stop window quit with /E" "/E" C-c Escape
-expect_after "stop window quit with /E" "$status" 130 "quotewell: cannot open the capture DJNR.PRN: no such file"
+expect_after "stop window quit with /E" "$status" 130 \
+  "quotewell: cannot open the capture DJNR.PRN: no such file" "quotewell: stopped at Ctrl-C"
+printf 'no quotes here\r\n' >"$TT_DIR/DJNR.PRN"
+run_full "stop window quit without quotes" "" C-c Escape
+expect_after "stop window quit without quotes" "$status" 0 \
+  "quotewell: stopped at Ctrl-C; no price file written"
 
 # A good run ends by itself with one line on what it wrote.
 cp "$SOURCE/examples/DJNR.PRN" "$TT_DIR/"
