@@ -145,6 +145,7 @@ void RunReport::afterInputName() {
   if (!keyed) return;
   const bool cut = !allBlank(d_.INPARM.columns(7 + kNameLength, 80));
   inNameBad_ = !checkName("capture", kInFileName, d_.INPARM.columns(1, 6), d_.INNAME.view(), cut);
+  captureReported_ = inNameBad_;
 }
 
 void RunReport::afterOutputName() {
@@ -157,6 +158,7 @@ void RunReport::afterOutputName() {
 
 void RunReport::afterCaptureOpen(ErrorCode code) {
   if (inNameBad_ || code == 0 || code == files::kEndOfFile) return;
+  captureReported_ = true;
   const std::string name(trimRight(d_.INNAME.view()));
   diagnostics_.fail("cannot open the capture " + name + ": " +
                     (code == files::kFileAlreadyOpen
@@ -233,10 +235,16 @@ void RunReport::afterConvert() {
 }
 
 void RunReport::captureReadFailed(ErrorCode code) {
-  if (captureReadReported_) return;
-  captureReadReported_ = true;
+  if (captureReported_) return;
+  captureReported_ = true;
   const std::string name(trimRight(d_.INNAME.view()));
   diagnostics_.fail("cannot read the capture " + name + " to its end: " + reason(code, name));
+}
+
+void RunReport::noQuoteTable() {
+  if (captureReported_) return;
+  // Not a failure: a capture without quotes is a normal run.
+  diagnostics_.warn("no quote table in " + std::string(trimRight(d_.INNAME.view())));
 }
 
 failures::RunOutcome RunReport::outcome() const {

@@ -65,6 +65,11 @@ class RunReport {
       captureReadFailed(code);
   }
 
+  // The scan found no quote table, in a run without a terminal, where no one sees the end
+  // message: says so, naming the capture, unless it could not be opened or read, which its
+  // own line has said.
+  void noQuoteTable();
+
   failures::RunOutcome outcome() const;
   // "N price lines written to NAME", "1 price line ...", or "no price file written".
   std::string closingLine() const;
@@ -88,9 +93,9 @@ class RunReport {
   bool inNameBad_ = false;
   bool outNameBad_ = false;
   bool priceFileReported_ = false;
-  bool captureReadReported_ = false;
   std::uint64_t linesBefore_ = 0;  // the lines an appended price file held at the start
   std::set<std::string, std::less<>> untoldTickers_;  // the tickers told of as not written
+  bool captureReported_ = false;  // the capture could not be opened or read, and it was said
 };
 
 }  // namespace run

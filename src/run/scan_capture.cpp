@@ -1,7 +1,6 @@
 // The scan half of the main procedure: every line of the capture is read, each quote header is
 // handed to CONVERT, and a capture without quotes ends with the end message.
 #include "convert/decide.hpp"
-#include "platform/dos.hpp"
 #include "run/main_procedure.hpp"
 #include "run/run_report.hpp"
 
@@ -28,14 +27,6 @@ bool readNextLine(ProgramData& d) {
   return isHeader(d.QUOTELINE.view());
 }
 
-// Without a terminal nobody sees the end message on the screen, so it goes to standard error.
-void reportEndMessageHeadless(ProgramData& d) {
-  if (d.screens.interactive()) return;
-  std::string line(kEndMessage);
-  line += '\n';
-  d.files.dos().write(platform::kStdErr, std::as_bytes(std::span(line)));
-}
-
 }  // namespace
 
 void scanCapture(ProgramData& d) {
@@ -51,7 +42,8 @@ void scanCapture(ProgramData& d) {
   }
   if (decide(d.FOUND == 0)) {
     d.screens.showText(d.LINEFIELD, kEndMessage);
-    reportEndMessageHeadless(d);
+    // Without a terminal nobody sees the end message, so the report says it in its own words.
+    if (!d.screens.interactive() && d.report) d.report->noQuoteTable();
     d.screens.waitForKey();
   }
 }

@@ -24,12 +24,22 @@ expect_eq "status with a FIFO capture" "$status" 255
 expect_file D '"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
 rm -f "${scratch:?}/DJNR.PRN" "${scratch:?}"/.piece-*
 
-# No quote table: the end message on standard error, still 255, and no key wait.
-rm -f "${scratch:?}"/*
-crlf "nothing" "to see" >"$scratch/DJNR.PRN"
+# No quote table: one line says so in place of the end message, which no one could answer;
+# still 255, and no key wait. A capture that starts with its header has none either: the first
+# line is never a header.
+for first in "nothing" "$header"; do
+  rm -f "${scratch:?}"/*
+  crlf "$first" "ABC       12.345" "to see" >"$scratch/DJNR.PRN"
+  run_headless
+  expect_eq "status without quotes ($first)" "$status" 255
+  expect_eq "no quote table ($first)" "$stderr_text" "quotewell: no quote table in DJNR.PRN"
+done
+# Named in IN, the capture is named as IN gives it.
+crlf "INPUT=monday.prn" >"$scratch/IN"
+crlf "nothing" >"$scratch/monday.prn"
 run_headless
-expect_eq "status without quotes" "$status" 255
-expect_eq "end message" "$stderr_text" "No stocks found - Press F1 for help - Any other key to exit"
+expect_eq "no quote table in a named capture" "$stderr_text" "quotewell: no quote table in monday.prn"
+rm -f "$scratch/IN"
 [ -e "$scratch/D" ] && fail "a price file was created without quotes"
 
 # Parameter files naming both files; the price file of an earlier run is replaced.
@@ -42,14 +52,14 @@ run_headless
 expect_eq "status with parameter files" "$status" 255
 expect_file Prices.Qif '"ABC",12.345\r\n'
 
-# A missing capture: the existing price file is emptied, the message says no stocks.
+# A missing capture: the existing price file is emptied.
 rm -f "${scratch:?}"/*
 printf 'old line\r\n' >"$scratch/D"
 run_headless
 expect_eq "status without a capture" "$status" 255
 expect_file D ''
 
-# A directory named as the capture, and binary junk: no crash, the end message.
+# A directory named as the capture, and binary junk: no crash.
 rm -f "${scratch:?}"/*
 mkdir "$scratch/DJNR.PRN"
 run_headless

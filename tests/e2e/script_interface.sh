@@ -5,7 +5,6 @@
 . "$(dirname "$0")/lib.sh" || exit 1
 
 example_prices='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
-end_message='No stocks found - Press F1 for help - Any other key to exit'
 no_memory=$'\r\nNot enough memory to run\r\n'
 too_many=$'\r\nToo many arguments on the command line!\r\n'
 root=$([ "$(id -u)" = 0 ] && echo yes)
@@ -47,8 +46,9 @@ halted() {
   grep -qx 'OPEN FILES:' <<<"$dump" || grep -qx 'OPEN FILES: none' <<<"$dump" || fail "$what: the dump lacks its open files"
 }
 
-# Standard error as a script sees it; a fatal halt's report, with its date, is left out.
-stderr_seen() { grep -v -e '^Quotewell v' -e '^ERROR CODE:' -e '^DOS ERROR :' -e '^$' <"$scratch/.stderr"; }
+# Standard error as a script sees it: only "quotewell: " lines (a fatal halt's report is in the
+# dump file alone).
+stderr_seen() { cat "$scratch/.stderr"; }
 
 # case WHAT SETUP "ARGS" STATUS STATUS-WITH-/E STDOUT STDERR CHECK...
 #   STDERR: the lines expected, joined by "|"; CHECK: commands run in the folder afterwards.
@@ -76,17 +76,17 @@ t() { what_case=$1; shift; check_case "$what_case" "$@"; }
 
 # What                          Setup          Args        Plain /E  Stdout  Stderr lines / Checks
 t "a good run"                  example        ""          255   0   ""      "" prices_written "files_are D DJNR.PRN"
-t "no quote table"              no_quotes      ""          255   1   ""      "$end_message" "files_are DJNR.PRN"
-t "a missing capture"           old_d          ""          255   2   ""      "quotewell: cannot open the capture DJNR.PRN: no such file|$end_message" "expect_file D ''"
-t "a capture that is a folder"  capture_folder ""          255   2   ""      "quotewell: cannot open the capture DJNR.PRN: it is a folder|$end_message"
+t "no quote table"              no_quotes      ""          255   1   ""      "quotewell: no quote table in DJNR.PRN" "files_are DJNR.PRN"
+t "a missing capture"           old_d          ""          255   2   ""      "quotewell: cannot open the capture DJNR.PRN: no such file" "expect_file D ''"
+t "a capture that is a folder"  capture_folder ""          255   2   ""      "quotewell: cannot open the capture DJNR.PRN: it is a folder"
 [ -z "$root" ] &&
-t "a capture without permission" capture_locked ""         255   2   ""      "quotewell: cannot open the capture DJNR.PRN: permission denied|$end_message"
-t "IN naming A+B.PRN"           in_plus        ""          255   2   ""      "quotewell: IN names \"A+B.PRN\" as the capture, which is not a valid file name: '+' is not allowed|$end_message" "files_are DJNR.PRN IN"
-t "IN naming a path with /"     in_slash       ""          255   2   ""      "quotewell: IN names \"sub/DJNR.PRN\" as the capture, which is not a valid file name: '/' is not allowed|$end_message"
-t "IN naming a NUL"             in_nul         ""          255   2   ""      "quotewell: IN names \"DJ\\x00NR.PRN\" as the capture, which is not a valid file name: the character 0x00 is not allowed|$end_message"
-t "IN with a blank after ="     in_blank       ""          255   2   ""      "quotewell: IN names \" DJNR.PRN\" as the capture, which is not a valid file name: a blank is not allowed|$end_message"
-t "IN naming nothing"           in_empty_name  ""          255   2   ""      "quotewell: IN names no capture: nothing follows INPUT=|$end_message"
-t "IN naming 70 characters"     in_long        ""          255   2   ""      "quotewell: IN names a capture longer than 60 characters; only \"DJNR.PRN$(printf '%.0s_' $(seq 52))\" is used|quotewell: cannot open the capture DJNR.PRN$(printf '%.0s_' $(seq 52)): no such file|$end_message"
+t "a capture without permission" capture_locked ""         255   2   ""      "quotewell: cannot open the capture DJNR.PRN: permission denied"
+t "IN naming A+B.PRN"           in_plus        ""          255   2   ""      "quotewell: IN names \"A+B.PRN\" as the capture, which is not a valid file name: '+' is not allowed" "files_are DJNR.PRN IN"
+t "IN naming a path with /"     in_slash       ""          255   2   ""      "quotewell: IN names \"sub/DJNR.PRN\" as the capture, which is not a valid file name: '/' is not allowed"
+t "IN naming a NUL"             in_nul         ""          255   2   ""      "quotewell: IN names \"DJ\\x00NR.PRN\" as the capture, which is not a valid file name: the character 0x00 is not allowed"
+t "IN with a blank after ="     in_blank       ""          255   2   ""      "quotewell: IN names \" DJNR.PRN\" as the capture, which is not a valid file name: a blank is not allowed"
+t "IN naming nothing"           in_empty_name  ""          255   2   ""      "quotewell: IN names no capture: nothing follows INPUT="
+t "IN naming 70 characters"     in_long        ""          255   2   ""      "quotewell: IN names a capture longer than 60 characters; only \"DJNR.PRN$(printf '%.0s_' $(seq 52))\" is used|quotewell: cannot open the capture DJNR.PRN$(printf '%.0s_' $(seq 52)): no such file"
 t "IN that is a folder"         in_folder      ""          255   2   ""      "quotewell: cannot read the parameter file IN: it is a folder" prices_written
 t "OUTQ naming a missing folder" outq_no_folder ""         255   2   ""      'quotewell: cannot create the price file prices\MONDAY.QIF: no such folder' "files_are DJNR.PRN OUTQ"
 t "OUTPUT=NONE"                 outq_none      ""          255   0   ""      "" "files_are DJNR.PRN OUTQ" capture_kept

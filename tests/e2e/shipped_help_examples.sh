@@ -70,8 +70,8 @@ crlf "$(printf '%s' "$input_line" | sed 's/^INPUT=/Input=/')" >"$scratch/IN"
 crlf "OUTPUT=NONE" >"$scratch/OUTQ"
 run_headless
 expect_eq "status when Input= is passed over" "$status" 255
-expect_eq "end message when the default capture is missing" "${stderr_text##*$'\n'}" \
-  "No stocks found - Press F1 for help - Any other key to exit"
+expect_eq "the default capture is missing" "$stderr_text" \
+  "quotewell: cannot open the capture DJNR.PRN: no such file"
 [ -n "$(find "$scratch" -newer "$scratch/OUTQ" -type f ! -name '.std*')" ] &&
   fail "a file was written with OUTPUT=NONE"
 

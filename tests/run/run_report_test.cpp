@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "failures/diagnostics.hpp"
 #include "run_fixture.hpp"
 #include "support/crlf_lines.hpp"
@@ -35,8 +37,7 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
       {"a good run", kTwoQuotes, CallKind::Read, 0, 0, "", RunOutcome::Converted,
        "2 price lines written to D."},
       {"no quote", test_support::crlfLines({"x", "y"}), CallKind::Read, 0, 0,
-       "No stocks found - Press F1 for help - Any other key to exit\n", RunOutcome::NoQuote,
-       "no price file written"},
+       "quotewell: no quote table in DJNR.PRN\n", RunOutcome::NoQuote, "no price file written"},
       {"the capture's device fails after the first quote", kTwoQuotes, CallKind::Read, 2,
        platform::kDriveNotReady,
        "quotewell: cannot read the capture DJNR.PRN to its end: the device is not ready\n",
@@ -60,6 +61,23 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
     EXPECT_EQ(report.outcome(), c.outcome) << c.what;
     EXPECT_EQ(report.closingLine(), c.closing) << c.what;
   }
+}
+
+// A capture that cannot be opened has said so in its own line; the end of the scan adds nothing.
+TEST(RunReportTest, ACaptureThatCannotBeOpenedIsSaidOnce) {
+  RunFixture f(platform::testing::Terminal::Absent);
+  std::filesystem::create_directory(std::filesystem::path(f.dos.hostDirectory()) / "DJNR.PRN");
+  failures::Diagnostics diagnostics(f.dos);
+  diagnostics.setHeadless();
+  RunReport report(f.data, diagnostics);
+  f.data.report = &report;
+  ::testing::internal::CaptureStderr();
+  f.run();
+  f.files.closeAll();
+  f.dos.host().flushAll();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "quotewell: cannot open the capture DJNR.PRN: permission denied\n");
+  EXPECT_EQ(report.outcome(), RunOutcome::Failed);
 }
 
 // In a terminal the lines wait for the end, and the closing line comes only when nothing failed.

@@ -65,7 +65,9 @@ for term in unset dumb; do
   fi
   status=$(tt_wait_status 3) || tt_fail "TERM $term: the program waited"
   [ "$status" = 255 ] || tt_fail "TERM $term: status $status, expected 255"
-  grep -qxF "$END_MESSAGE" "$TT_DIR/err.txt" || tt_fail "TERM $term: standard error: $(cat "$TT_DIR/err.txt")"
+  # The end message nobody could answer is said as the run's own line instead.
+  [ "$(cat "$TT_DIR/err.txt")" = "quotewell: no quote table in DJNR.PRN" ] ||
+    tt_fail "TERM $term: standard error: $(cat "$TT_DIR/err.txt")"
   tt_capture | grep -qF 'Quotewell v1.0' && tt_fail "TERM $term: the screen was drawn"
   echo "TERM $term: passed"
 done
