@@ -34,6 +34,21 @@ inline constexpr DosError kSeekError = 25;  // a stream cannot go back that far
 inline constexpr DosError kGeneralFailure = 31;
 inline constexpr DosError kSharingViolation = 32;  // DOS gives it as the extended error
 
+// Names for what a DOS name cannot spell: a file by its host path, as the shell passed it, and
+// the program's standard input and output. Each begins with a NUL byte, which no DOS name can
+// hold (nor a parameter file's name, which is checked first, nor an environment entry), and is
+// otherwise used as it is: no drive, no device names, any letters. Every call that takes a name
+// takes these as well.
+inline constexpr std::string_view kStandardInputName{"\0stdin", 6};
+inline constexpr std::string_view kStandardOutputName{"\0stdout", 7};
+inline constexpr std::string_view kHostPathMarker{"\0host:", 6};
+inline bool isHostName(std::string_view name) {
+  return !name.empty() && name.front() == '\0';
+}
+inline std::string hostPathName(std::string_view hostPath) {
+  return std::string(kHostPathMarker) + std::string(hostPath);
+}
+
 using Handle = int;
 inline constexpr Handle kStdOut = 1;
 inline constexpr Handle kStdErr = 2;
@@ -92,8 +107,8 @@ class Dos {
  public:
   virtual ~Dos() = default;
 
-  // Files. Names are DOS names: an optional drive, '\' separators. Every call sets the last
-  // error; a failed call gives nullopt or false.
+  // Files. Names are DOS names (an optional drive, '\' separators) or host names (above).
+  // Every call sets the last error; a failed call gives nullopt or false.
   virtual std::optional<Handle> open(std::string_view name, Access access, Sharing sharing) = 0;
   virtual std::optional<Handle> create(std::string_view name) = 0;  // normal attributes
   // DOS's extended open: opens the file for reading and writing, or creates it (normal
