@@ -174,6 +174,12 @@ class HostDos : public Dos {
   Called openHost(const CallRules& rules, Call call);
 
   ResolvedName resolve(std::string_view name);
+  // A host name (dos.hpp): a host path taken as it is, against the current folder when it is
+  // relative, or standard input or output.
+  ResolvedName resolveHostName(std::string_view name);
+  // Standard input (for reading only) or standard output (for writing only), as a stream on
+  // the process's own descriptor, which closing the handle leaves open.
+  std::optional<Handle> openStandard(bool input);
   // How openName treats a file that is not there, or is.
   enum class Making : std::uint8_t { Open, Create, OpenOrCreate };
   std::optional<Handle> openName(std::string_view name, Access access, Making making);

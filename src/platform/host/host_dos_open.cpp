@@ -34,6 +34,7 @@ void HostDos::closeFds(OpenFile& file) {
 }
 
 ResolvedName HostDos::resolve(std::string_view name) {
+  if (isHostName(name)) return resolveHostName(name);
   NameLookup lookup{
       [this](const std::string& path) {
         struct stat st {};
@@ -110,7 +111,9 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     return std::nullopt;
   }
   const bool writing = mayMake || access != Access::ReadOnly;
-  const DeviceName device = deviceOf(name);
+  if (name == kStandardInputName || name == kStandardOutputName)
+    return openStandard(name == kStandardInputName);
+  const DeviceName device = isHostName(name) ? DeviceName::None : deviceOf(name);
   switch (device) {
     case DeviceName::Nul:
       return openNull(access);

@@ -33,8 +33,9 @@ void keepStandardDescriptors() {
 std::unique_ptr<Pc> makeHostPc(const HostPcOptions& options) {
   keepStandardDescriptors();
   const char* term = std::getenv("TERM");
-  const bool terminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
-                        term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+  const bool terminal = !options.headless && isatty(STDIN_FILENO) == 1 &&
+                        isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
+                        std::string_view(term) != "dumb";
   if (terminal) {
     // NO_COLOR (no-color.org) asks every program for output without colour; a display asked
     // for on the command line wins over it.

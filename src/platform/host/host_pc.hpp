@@ -14,10 +14,14 @@ struct HostPcOptions {
   // monochrome there), whatever NO_COLOR says.
   enum class Display { Auto, Monochrome, Colour } display = Display::Auto;
   bool sound = true;  // false: tones only wait
+  // The headless PC even on a terminal: the run reads or writes a standard stream that the
+  // display cannot share.
+  bool headless = false;
 };
 
-// A terminal PC when standard input and output are both terminals and TERM names a usable
-// terminfo entry (not "dumb"); otherwise the headless PC.
+// A terminal PC when standard input and output are both terminals, TERM names a usable
+// terminfo entry (not "dumb") and the options do not ask for the headless PC; otherwise the
+// headless PC.
 std::unique_ptr<Pc> makeHostPc(const HostPcOptions& options);
 
 }  // namespace platform
