@@ -30,10 +30,19 @@ bool LineFile::heldElsewhere(std::string_view path, std::optional<platform::Hand
   return holder != nullptr && holder != this;
 }
 
+std::string_view LineFile::name() const {
+  return hostName_ ? std::string_view(nameSource_.data(), nameSource_.size())
+                   : fileName(nameSource_);
+}
+
+bool LineFile::nameIsValid(std::string_view name) const {
+  return hostName_ ? platform::isHostName(name) : validFileName(name);
+}
+
 bool LineFile::open() {
   platform::Dos& d = dos();
-  const std::string_view name = fileName(nameSource_);
-  if (!validFileName(name)) {
+  const std::string_view name = this->name();
+  if (!nameIsValid(name)) {
     fail(kInvalidName);
     return false;
   }
@@ -83,6 +92,10 @@ void LineFile::close() {
   positioned_ = false;
   readSincePositioning_ = false;
   atEnd_ = true;
+}
+
+void closeLineFile(LineFile& file) {
+  if (file.open_) file.close();
 }
 
 void LineFile::noteWrite(std::optional<std::uint32_t> written, platform::DosError error,

@@ -30,6 +30,13 @@ class LineFile {
   ~LineFile();  // closes the file when it is open
 
   bool isOpen() const { return open_; }
+  // Binds the file to a host name (platform/dos.hpp) instead of its name item: a name that DOS
+  // cannot spell, taken as it is, not checked as a DOS name is. Only while the file is closed,
+  // as the name is read when the file opens. The text must outlive the line file.
+  void setHostName(std::span<const char> hostName) {
+    nameSource_ = hostName;
+    hostName_ = true;
+  }
   bool isPositioned() const { return positioned_; }
   std::uint64_t readBase() const { return readBase_; }
   std::uint64_t lastLength() const { return lastLength_; }
@@ -61,6 +68,7 @@ class LineFile {
   friend bool isPlainFile(LineFile& file);
   friend bool readToTheEnd(LineFile& file);
   friend std::optional<platform::DosDateTime> lastWritten(LineFile& file);
+  friend void closeLineFile(LineFile& file);
 
   // Nothing owed to the record (see readNext).
   static constexpr std::uint64_t kNothingOwed = UINT64_MAX;
@@ -91,6 +99,9 @@ class LineFile {
   void clearError() { context_.clearError(); }
   void fail(ErrorCode code) { context_.fail(code); }
   void failWithDosError() { fail(dos().lastError()); }
+  // The name the file opens by, and whether it may be opened by it (13 when not).
+  std::string_view name() const;
+  bool nameIsValid(std::string_view name) const;
   // Opening; false (with the error code set) when the file stays closed.
   bool open();
   bool ensureOpen() { return open_ || open(); }
@@ -105,6 +116,7 @@ class LineFile {
 
   FileContext& context_;
   std::span<const char> nameSource_;
+  bool hostName_ = false;
   std::span<char> record_;
   platform::Handle handle_ = -1;
   bool open_ = false;
@@ -138,6 +150,10 @@ void CREATEFILE(LineFile& file);
 // Opens the file if it is closed and appends the record without trailing blanks, then its line
 // end (CR LF unless set otherwise).
 void APPENDLINE(LineFile& file);
+// Closes an open file before the run ends, so that its next operation opens it again, by the
+// name its source holds then: how one capture after another is read through one line file.
+// The error code is left alone.
+void closeLineFile(LineFile& file);
 
 // Makes a closed file exist without cutting it, and opens it: a file that lines are added to.
 // An invalid name gives 13, a file open through another line file 51, and a DOS failure its

@@ -105,8 +105,8 @@ void CREATEFILE(LineFile& file) {
   }
   // The steps, any of which may fail and leave the file closed.
   [&file] {
-    const std::string_view name = fileName(file.nameSource_);
-    if (!validFileName(name)) {
+    const std::string_view name = file.name();
+    if (!file.nameIsValid(name)) {
       file.fail(kInvalidName);
       return;
     }
