@@ -14,16 +14,18 @@ Question questionAsked(std::string_view tail) {
   return Question::None;
 }
 
-std::string_view usageText() {
-  return R"(Usage: quotewell [SWITCH]...
-Convert a capture of stock quotes saved from DJNR into a Quicken price file.
-
-Files, in the current folder:
+std::string usageText(std::string_view switchLines) {
+  constexpr std::string_view kHead = R"(Usage: quotewell [SWITCH]... [CAPTURE]...
+Convert captures of stock quotes saved from DJNR into a Quicken price file.
+Each CAPTURE is read in turn into the one price file; - is standard input.
+Without a CAPTURE, IN names it; without -o, OUTQ names the price file:
   IN    its first line INPUT=name names the capture (default DJNR.PRN)
   OUTQ  its first line OUTPUT=name names the price file (default D., the
         file D); OUTPUT=NONE writes no price file
-
-Switches (letters in either case; more than 18 items are refused):
+Switches:
+)";
+  constexpr std::string_view kRest =
+      R"(DOS switches (letters in either case; more than 18 items are refused):
   /E           exit statuses for scripts (see below)
   /S           no sound
   /M           monochrome display (also when NO_COLOR is set and not empty)
@@ -32,10 +34,8 @@ Switches (letters in either case; more than 18 items are refused):
                (default 10, B=0 never, at most 1440)
   X=kilobytes  size of the memory pool (default 256, at most 16384; below 1
                the run is refused, a pool too small for the run halts it)
-  -h, --help, /?  show this text;  --version  show the version
 
-What the run could not do is said on standard error, in lines that begin
-"quotewell: ".
+What the run could not do is said on standard error after "quotewell: ".
 
 Exit status without /E: 255 after a normal end, a refusal, a fatal halt or
 Abort; 0 after Esc at the Ctrl-C stop window; 130 after SIGINT without a
@@ -50,6 +50,7 @@ A current folder that cannot be found gives 2 with or without /E.
 
 See quotewell(1).
 )";
+  return std::string(kHead) + std::string(switchLines) + std::string(kRest);
 }
 
 std::string versionText() {

@@ -14,8 +14,9 @@ enum class Question { None, Help, Version };
 // matter, however many there are.
 Question questionAsked(std::string_view tail);
 
-// Starts "Usage: quotewell [SWITCH]..."; each line ended by a line feed.
-std::string_view usageText();
+// Starts "Usage: quotewell [SWITCH]... [CAPTURE]..."; each line ended by a line feed.
+// `switchLines` are the lines on the GNU-style switches, one a switch, each ended by a line feed.
+std::string usageText(std::string_view switchLines = {});
 // "quotewell 1.0" and the licence line, each ended by a line feed.
 std::string versionText();
 

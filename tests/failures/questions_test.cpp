@@ -27,8 +27,11 @@ TEST(QuestionsTest, TheFirstQuestionAmongTheItemsIsAsked) {
 }
 
 TEST(QuestionsTest, TheUsageTextIsShortAndNamesWhatAScriptNeeds) {
-  const std::string usage(usageText());
-  EXPECT_TRUE(usage.starts_with("Usage: quotewell [SWITCH]...\n"));
+  // The run's GNU-style switches come from its switch table (tested in tests/run/).
+  const std::string switchLines = "  -o, --output=FILE  write FILE\n      --version      show it\n";
+  const std::string usage(usageText(switchLines));
+  EXPECT_NE(usage.find("\nSwitches:\n" + switchLines), std::string::npos) << usage;
+  EXPECT_TRUE(usage.starts_with("Usage: quotewell [SWITCH]... [CAPTURE]...\n"));
   EXPECT_LT(std::count(usage.begin(), usage.end(), '\n'), 40);
   for (const char* needed : {"IN", "OUTQ", "DJNR.PRN", "/E", "/S", "/M", "/C",
                              "B=", "X=", "--version", "130", "quotewell: ", "See quotewell(1)."})
