@@ -212,8 +212,8 @@ void openToAppend(LineFile& file) {
   file.clearError();
   if (file.open_) return;
   [&file] {
-    const std::string_view name = fileName(file.nameSource_);
-    if (!validFileName(name)) {
+    const std::string_view name = file.name();
+    if (!file.nameIsValid(name)) {
       file.fail(kInvalidName);
       return;
     }

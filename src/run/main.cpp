@@ -30,6 +30,7 @@
 #include "platform/host/host_pc.hpp"
 #include "platform/host/host_reasons.hpp"
 #include "platform/process_end.hpp"
+#include "run/arguments.hpp"
 #include "run/main_procedure.hpp"
 #include "run/run_report.hpp"
 #include "run/switches.hpp"
@@ -39,9 +40,14 @@ namespace {
 
 constexpr std::uint32_t kTicksPerMinute = 1092;  // 18.2 ticks a second
 
-platform::HostPcOptions pcOptions(const run::Switches& switches) {
+platform::HostPcOptions pcOptions(const run::Arguments& given) {
+  const run::Switches& switches = given.switches;
   platform::HostPcOptions options;
   options.sound = switches.sound;
+  // The display cannot share a standard stream with the capture or the price lines.
+  options.headless = given.output == run::kStandardStream ||
+                     std::find(given.captures.begin(), given.captures.end(),
+                               run::kStandardStream) != given.captures.end();
   switch (switches.display) {
     case run::Switches::Display::Auto:
       options.display = platform::HostPcOptions::Display::Auto;
@@ -123,7 +129,33 @@ run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
         if (hostErrno == 0) return std::nullopt;
         return platform::host::plainReason(hostErrno);
       },
+      .sameFile =
+          [&dos](std::string_view name, std::string_view other) {
+            const auto path = dos.hostPath(name);
+            const auto otherPath = dos.hostPath(other);
+            std::error_code error;
+            return path && otherPath && std::filesystem::equivalent(*path, *otherPath, error);
+          },
   };
+}
+
+// The capture, past the first, that is the price file, which the start of the run would empty
+// before it is read. (The first capture is open before the price file is emptied, so the run
+// finds that one itself and leaves both alone.)
+std::optional<std::string> laterCaptureThatIsThePriceFile(const run::Arguments& given,
+                                                          platform::HostDos& dos) {
+  if (!given.output || *given.output == run::kStandardStream ||
+      !convert::outputIsOn(convert::Text<60>(*given.output)))
+    return std::nullopt;
+  const auto output = dos.hostPath(platform::hostPathName(*given.output));
+  if (!output) return std::nullopt;
+  for (std::size_t i = 1; i < given.captures.size(); ++i) {
+    if (given.captures[i] == run::kStandardStream) continue;
+    const auto capture = dos.hostPath(platform::hostPathName(given.captures[i]));
+    std::error_code error;
+    if (capture && std::filesystem::equivalent(*capture, *output, error)) return given.captures[i];
+  }
+  return std::nullopt;
 }
 
 // The run's exit statuses, kept where an end by an exception can reach them. /E is looked for in
@@ -132,18 +164,25 @@ failures::ExitStatuses statuses;
 
 int runProgram(const std::vector<std::string>& arguments) {
   // A question is answered before anything else: no file, no screen.
-  const std::string tail = platform::commandTailOf(arguments);
-  switch (failures::questionAsked(tail)) {
+  const run::Arguments given = run::readArguments(arguments);
+  switch (given.question) {
     case failures::Question::Help:
-      return answer(failures::usageText(), "usage");
+      return answer(failures::usageText(run::switchHelp()), "usage");
     case failures::Question::Version:
       return answer(failures::versionText(), "version");
     case failures::Question::None:
       break;
   }
 
-  // The switches are read from the command tail, and one of them sizes the memory pool.
-  const auto switches = run::parseSwitches(tail);
+  // An argument that is refused stops the run before anything is made or opened.
+  if (!given.refusal.empty()) {
+    for (const std::string& line : given.refusal)
+      writeOut(stderr, std::string(failures::kDiagnosticPrefix) + line + "\n");
+    platform::endProcess(statuses.refusal());
+  }
+
+  // One of the switches sizes the memory pool.
+  const run::Switches& switches = given.switches;
   statuses.script = switches.scriptStatuses;
   platform::HostDosOptions dosOptions;
   dosOptions.arguments = arguments;
@@ -154,6 +193,12 @@ int runProgram(const std::vector<std::string>& arguments) {
   for (const std::string& problem : switches.problems) diagnostics.warn(problem);
   if (auto refusal = failures::startupRefusal(dos))
     failures::refuse(dos, *refusal, statuses.refusal());
+  if (const auto capture = laterCaptureThatIsThePriceFile(given, dos)) {
+    diagnostics.setHeadless();
+    diagnostics.fail("the price file " + *given.output + " is also the capture " + *capture +
+                     ", which emptying it would lose; nothing is converted");
+    platform::endProcess(statuses.refusal());
+  }
   if (const int error = dos.currentDirectoryError(); error != 0) {
     // Every name of the run is relative to it: without it nothing is opened at all.
     diagnostics.setHeadless();
@@ -161,7 +206,7 @@ int runProgram(const std::vector<std::string>& arguments) {
     platform::endProcess(failures::kScriptFailed);
   }
 
-  std::unique_ptr<platform::Pc> pc = platform::makeHostPc(pcOptions(switches));
+  std::unique_ptr<platform::Pc> pc = platform::makeHostPc(pcOptions(given));
   if (!pc->interactive()) diagnostics.setHeadless();
   files::FileContext files(dos);
   screen::Screens screens(*pc, dos);
@@ -187,6 +232,8 @@ int runProgram(const std::vector<std::string>& arguments) {
   int status = 0;
   {
     run::ProgramData data(files, screens, helpFile);
+    data.captureNames = given.captures;
+    data.priceFileName = given.output;
     run::RunReport report(data, diagnostics, hostFacts(dos));
     data.report = &report;
     diagnostics.setClosingLine([&report] { return report.closingLine(); });
@@ -215,12 +262,7 @@ int runProgram(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   // Each argument looked at alone: an argument with a blank is a quoted item, never a switch.
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument.find_first_of(" \t") == std::string_view::npos &&
-        run::asksForScriptStatuses(argument))
-      statuses.script = true;
-  }
+  if (run::argumentsAskForScriptStatuses(argc - 1, argv + 1)) statuses.script = true;
   std::set_new_handler([] { refuseForWantOfMemory(); });
   try {
     return runProgram(std::vector<std::string>(argv + 1, argv + argc));

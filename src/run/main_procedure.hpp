@@ -20,6 +20,11 @@ void settlePriceDate(ProgramData& data);
 // For adding to the price file: opens it without cutting it and reads the keys of the prices it
 // holds, so that the scan leaves those out.
 void readBackPriceFile(ProgramData& data);
+// Closes the capture just read and opens the command line's capture number `index` at its
+// start, with the conversion's items as they were at the start of the run.
+void startNextCapture(ProgramData& data, std::size_t index);
+// Reads the capture, and each further one the command line names in turn, converting every
+// quote table found; then the end message when none held one.
 void scanCapture(ProgramData& data);
 
 // Both halves, then the end of the procedure, which closes the screens it opened.

@@ -2,7 +2,10 @@
 // members carry the data items' own names. The items CONVERT uses come from ConversionData.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion_data.hpp"
 #include "help/help_file.hpp"
@@ -30,6 +33,18 @@ struct ProgramData : convert::ConversionData {
 
   screen::FieldRef INFIELD = screen::INFIELD;
   screen::FieldRef OUTFIELD = screen::OUTFIELD;
+
+  // The names the command line gives, as the shell passed them, in place of what IN and OUTQ
+  // give: the captures in the order they are read ("-" standard input), and the price file
+  // ("-" standard output). Empty: the parameter file names it.
+  std::vector<std::string> captureNames;
+  std::optional<std::string> priceFileName;
+  // Which of captureNames is being read.
+  std::size_t captureIndex = 0;
+  // What CAPTURE and PRICES open when the command line names them: the host's own names for
+  // them (platform/dos.hpp), which their name items are too short and too strict to hold.
+  std::string captureSource;
+  std::string priceFileSource;
 
   // The report that the procedures tell the outcome of their file steps to; nullptr when there is
   // none. It only listens: nothing the procedures do depends on it.

@@ -65,14 +65,15 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Host
   d_.files.setWriteFailureObserver([this](const files::LineFile& file, const WriteTally& tally) {
     if (&file != &d_.PRICES || priceFileReported_ || outNameBad_) return;
     priceFileReported_ = true;
-    const std::string name(trimRight(d_.OUTNAME.view()));
+    const std::string name = priceFileName();
+    const std::string source = priceFileSource();
     if (tally.failedAt == WriteTally::Step::Create) {
       if (tally.failure == files::kFileAlreadyOpen) {
-        diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(name) +
+        diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(source) +
                           "; it is left as it is and no price line is written");
       } else {
         diagnostics_.fail("cannot create the price file " + name + ": " +
-                          reason(tally.failure, name));
+                          reason(tally.failure, source));
       }
       return;
     }
@@ -80,10 +81,10 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Host
     // "access denied".
     const bool full = tally.full || (tally.failedAt == WriteTally::Step::Close &&
                                      tally.failure == platform::kAccessDenied);
-    const std::string why = full ? std::string("the disk is full") : reason(tally.failure, name);
+    const std::string why = full ? std::string("the disk is full") : reason(tally.failure, source);
     // Counted in the file, less what it held before and the lines that are not prices.
     std::optional<std::uint64_t> reached;
-    if (host_.linesIn) reached = host_.linesIn(name);
+    if (host_.linesIn) reached = host_.linesIn(source);
     std::uint64_t prices = pricesOnly(tally.linesBeforeFailure);
     if (reached) {
       const std::uint64_t before = linesBefore_ + (d_.output.endedLastLine ? 1 : 0);
@@ -159,11 +160,17 @@ void RunReport::afterOutputName() {
 void RunReport::afterCaptureOpen(ErrorCode code) {
   if (inNameBad_ || code == 0 || code == files::kEndOfFile) return;
   captureReported_ = true;
-  const std::string name(trimRight(d_.INNAME.view()));
+  const std::string name = captureName();
+  const std::string source = captureSource();
   diagnostics_.fail("cannot open the capture " + name + ": " +
                     (code == files::kFileAlreadyOpen
-                         ? "it is open already as " + alreadyOpenAs(name)
-                         : reason(code, name)));
+                         ? "it is open already as " + alreadyOpenAs(source)
+                         : reason(code, source)));
+}
+
+void RunReport::afterNextCaptureOpen(ErrorCode code) {
+  captureReported_ = false;
+  afterCaptureOpen(code);
 }
 
 void RunReport::afterPriceFileEmptied(ErrorCode code) {
@@ -173,13 +180,14 @@ void RunReport::afterPriceFileEmptied(ErrorCode code) {
       code == platform::kPathNotFound)
     return;
   priceFileReported_ = true;
-  const std::string name(trimRight(d_.OUTNAME.view()));
+  const std::string name = priceFileName();
+  const std::string source = priceFileSource();
   if (code == files::kFileAlreadyOpen) {
-    diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(name) +
+    diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(source) +
                       "; it is left as it is and no price line is written");
     return;
   }
-  diagnostics_.fail("cannot empty the price file " + name + ": " + reason(code, name));
+  diagnostics_.fail("cannot empty the price file " + name + ": " + reason(code, source));
 }
 
 void RunReport::afterPriceFileOpened(ErrorCode code) {
@@ -192,22 +200,24 @@ void RunReport::afterPriceFileOpened(ErrorCode code) {
     return;
   }
   priceFileReported_ = true;
-  const std::string name(trimRight(d_.OUTNAME.view()));
-  diagnostics_.fail("cannot read back the price file " + name + ": " + reason(code, name) +
+  const std::string name = priceFileName();
+  const std::string source = priceFileSource();
+  diagnostics_.fail("cannot read back the price file " + name + ": " + reason(code, source) +
                     "; no price line is added to it");
 }
 
 void RunReport::afterPriceFileReadBack(bool whole, ErrorCode code) {
-  const std::string name(trimRight(d_.OUTNAME.view()));
+  const std::string name = priceFileName();
+  const std::string source = priceFileSource();
   if (whole) {
-    if (host_.linesIn) linesBefore_ = host_.linesIn(name).value_or(0);
+    if (host_.linesIn) linesBefore_ = host_.linesIn(source).value_or(0);
     return;
   }
   priceFileReported_ = true;
   // A read refused at the look-ahead leaves only the end of the data to be seen.
   const std::string why = code == 0 || code == files::kEndOfFile
                               ? std::string("a read of it failed")
-                              : reason(code, name);
+                              : reason(code, source);
   diagnostics_.fail("cannot read back the price file " + name + ": " + why +
                     "; no price line is added to it");
 }
@@ -237,14 +247,15 @@ void RunReport::afterConvert() {
 void RunReport::captureReadFailed(ErrorCode code) {
   if (captureReported_) return;
   captureReported_ = true;
-  const std::string name(trimRight(d_.INNAME.view()));
-  diagnostics_.fail("cannot read the capture " + name + " to its end: " + reason(code, name));
+  const std::string name = captureName();
+  const std::string source = captureSource();
+  diagnostics_.fail("cannot read the capture " + name + " to its end: " + reason(code, source));
 }
 
 void RunReport::noQuoteTable() {
   if (captureReported_) return;
   // Not a failure: a capture without quotes is a normal run.
-  diagnostics_.warn("no quote table in " + std::string(trimRight(d_.INNAME.view())));
+  diagnostics_.warn("no quote table in " + captureName());
 }
 
 failures::RunOutcome RunReport::outcome() const {
@@ -259,7 +270,7 @@ std::string RunReport::closingLine() const {
   if (!convert::outputIsOn(d_.OUTNAME) || (written == 0 && !held)) return "no price file written";
   std::string line = lines(written);
   if (out.format.kind != convert::FormatKind::Quicken) line += " (" + out.format.name + ")";
-  line += " written to " + std::string(trimRight(d_.OUTNAME.view()));
+  line += " written to " + priceFileName();
   if (held) line += ", " + std::to_string(out.heldAlready) + " held already";
   return line;
 }
@@ -269,12 +280,37 @@ std::uint64_t RunReport::pricesOnly(std::uint64_t tallied) const {
   return tallied > headers ? tallied - headers : 0;
 }
 
+std::string RunReport::captureName() const {
+  if (d_.captureNames.empty()) return std::string(trimRight(d_.INNAME.view()));
+  return d_.captureNames[d_.captureIndex];
+}
+
+std::string RunReport::captureSource() const {
+  return d_.captureNames.empty() ? captureName() : d_.captureSource;
+}
+
+std::string RunReport::priceFileName() const {
+  return d_.priceFileName ? *d_.priceFileName : std::string(trimRight(d_.OUTNAME.view()));
+}
+
+std::string RunReport::priceFileSource() const {
+  return d_.priceFileName ? d_.priceFileSource : priceFileName();
+}
+
 std::string RunReport::alreadyOpenAs(std::string_view name) const {
   platform::Dos& dos = d_.files.dos();
   const auto path = dos.fullPath(name);
-  for (const std::string_view parameterFile : {kInFileName, kOutqFileName})
-    if (path && path == dos.fullPath(parameterFile))
-      return "the parameter file " + std::string(parameterFile);
+  // A parameter file is open only when the command line did not name what it names.
+  const bool inOpen = d_.captureNames.empty();
+  const bool outqOpen = !d_.priceFileName;
+  for (const std::string_view parameterFile : {kInFileName, kOutqFileName}) {
+    if (parameterFile == kInFileName ? !inOpen : !outqOpen) continue;
+    // A host path never has the full path of a DOS name, so the host is asked whether they
+    // are one file.
+    const bool same = (path && path == dos.fullPath(parameterFile)) ||
+                      (d_.priceFileName && host_.sameFile && host_.sameFile(name, parameterFile));
+    if (same) return "the parameter file " + std::string(parameterFile);
+  }
   return "the capture";
 }
 

@@ -37,6 +37,8 @@ class RunReport {
     // host refuses to follow are all "access denied").
     std::function<std::optional<std::string>(files::ErrorCode code, std::string_view dosName)>
         hostReason;
+    // Whether two names are one file of the host, whatever their spelling.
+    std::function<bool(std::string_view dosName, std::string_view otherDosName)> sameFile;
   };
 
   // Watches the writes of the data's price file from now on, until the report goes.
@@ -59,6 +61,8 @@ class RunReport {
   // After a quote table's row is converted: a price line the format cannot hold is told, once
   // for each ticker.
   void afterConvert();
+  // A further capture that the command line names has been opened (or not).
+  void afterNextCaptureOpen(files::ErrorCode code);
   // After a read of the capture in the scan: a refused read ends the data early.
   void afterCaptureRead(files::ErrorCode code) {
     if (code != 0 && code != files::kEndOfFile && code != files::kRecordNotAvailable)
@@ -83,6 +87,11 @@ class RunReport {
   std::string reason(files::ErrorCode code, std::string_view name) const;
   // A count of the price file's lines without its header lines.
   std::uint64_t pricesOnly(std::uint64_t tallied) const;
+  // The capture and the price file: as the user named them, and what the run opens by.
+  std::string captureName() const;
+  std::string captureSource() const;
+  std::string priceFileName() const;
+  std::string priceFileSource() const;
   // What the price file is when the run has it open already (the capture, or IN or OUTQ).
   std::string alreadyOpenAs(std::string_view name) const;
 

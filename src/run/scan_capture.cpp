@@ -27,9 +27,8 @@ bool readNextLine(ProgramData& d) {
   return isHeader(d.QUOTELINE.view());
 }
 
-}  // namespace
-
-void scanCapture(ProgramData& d) {
+// One capture, from its first line to its end.
+void readCapture(ProgramData& d) {
   files::READNEXT(d.CAPTURE);  // the first line is never a header
   while (!decide(files::ATEND(d.CAPTURE))) {
     const bool header = readNextLine(d);
@@ -39,6 +38,16 @@ void scanCapture(ProgramData& d) {
       if (d.report) d.report->afterConvert();
     }
     d.screens.redisplayBoundFields();
+  }
+}
+
+}  // namespace
+
+void scanCapture(ProgramData& d) {
+  readCapture(d);
+  for (std::size_t index = 1; index < d.captureNames.size(); ++index) {
+    startNextCapture(d, index);
+    readCapture(d);
   }
   if (decide(d.FOUND == 0)) {
     d.screens.showText(d.LINEFIELD, kEndMessage);

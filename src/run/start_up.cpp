@@ -1,13 +1,40 @@
 // The start-up half of the main procedure: the main screen, INNAME and OUTNAME from the parameter
-// files IN and OUTQ, the capture positioned at its start, and an existing price file emptied when
-// output is on.
+// files IN and OUTQ (or from the command line), the capture positioned at its start, and an
+// existing price file emptied when output is on. And the start of each further capture that the
+// command line names.
 #include "convert/decide.hpp"
+#include "platform/dos.hpp"
+#include "run/arguments.hpp"
 #include "run/main_procedure.hpp"
 #include "run/run_report.hpp"
 
 namespace run {
+namespace {
 
 using convert::decide;
+
+// The host's own name for a file the command line names: its host path, or the standard stream.
+std::string hostNameFor(std::string_view given, std::string_view standardStream) {
+  return given == kStandardStream ? std::string(standardStream) : platform::hostPathName(given);
+}
+
+// INNAME from the command line's capture number `index`: the name as given, cut to the item as
+// a name from IN is, for the screen; the capture itself is opened by the whole name.
+void nameCapture(ProgramData& d, std::size_t index) {
+  const std::string& given = d.captureNames[index];
+  d.captureIndex = index;
+  d.INNAME = given;
+  d.captureSource = hostNameFor(given, platform::kStandardInputName);
+  d.CAPTURE.setHostName(d.captureSource);
+}
+
+void namePriceFile(ProgramData& d) {
+  d.OUTNAME = *d.priceFileName;
+  d.priceFileSource = hostNameFor(*d.priceFileName, platform::kStandardOutputName);
+  d.PRICES.setHostName(d.priceFileSource);
+}
+
+}  // namespace
 
 void startUp(ProgramData& d) {
   RunReport* const report = d.report;
@@ -16,28 +43,36 @@ void startUp(ProgramData& d) {
   d.FOUND = 0;
   d.screens.open(screen::MAINSCREEN, kMainProcedure);
 
-  files::REWIND(d.IN);
-  if (report) report->afterParameterOpen(kInFileName, code());
-  files::READNEXT(d.IN);
-  if (report) report->afterParameterRead(kInFileName, code());
-  if (decide(d.INPARM.columns(1, 6) == "INPUT=" || d.INPARM.columns(1, 6) == "input=")) {
-    d.INNAME = d.INPARM.columns(7, 60);
+  if (!d.captureNames.empty()) {
+    nameCapture(d, 0);  // IN is not read
   } else {
-    d.INNAME = "DJNR.PRN";
+    files::REWIND(d.IN);
+    if (report) report->afterParameterOpen(kInFileName, code());
+    files::READNEXT(d.IN);
+    if (report) report->afterParameterRead(kInFileName, code());
+    if (decide(d.INPARM.columns(1, 6) == "INPUT=" || d.INPARM.columns(1, 6) == "input=")) {
+      d.INNAME = d.INPARM.columns(7, 60);
+    } else {
+      d.INNAME = "DJNR.PRN";
+    }
+    if (report) report->afterInputName();
   }
-  if (report) report->afterInputName();
   d.screens.showText(d.INFIELD, d.INNAME.view());
 
-  files::REWIND(d.OUTQ);
-  if (report) report->afterParameterOpen(kOutqFileName, code());
-  files::READNEXT(d.OUTQ);
-  if (report) report->afterParameterRead(kOutqFileName, code());
-  if (decide(d.OUTPARM.columns(1, 7) == "OUTPUT=" || d.OUTPARM.columns(1, 7) == "output=")) {
-    d.OUTNAME = d.OUTPARM.columns(8, 60);
+  if (d.priceFileName) {
+    namePriceFile(d);  // OUTQ is not read
   } else {
-    d.OUTNAME = "D.";
+    files::REWIND(d.OUTQ);
+    if (report) report->afterParameterOpen(kOutqFileName, code());
+    files::READNEXT(d.OUTQ);
+    if (report) report->afterParameterRead(kOutqFileName, code());
+    if (decide(d.OUTPARM.columns(1, 7) == "OUTPUT=" || d.OUTPARM.columns(1, 7) == "output=")) {
+      d.OUTNAME = d.OUTPARM.columns(8, 60);
+    } else {
+      d.OUTNAME = "D.";
+    }
+    if (report) report->afterOutputName();
   }
-  if (report) report->afterOutputName();
   d.screens.showText(d.OUTFIELD, d.OUTNAME.view());
 
   files::REWIND(d.CAPTURE);
@@ -112,6 +147,21 @@ void readBackPriceFile(ProgramData& d) {
     return;
   }
   if (report) report->afterPriceFileReadBack(true, 0);
+}
+
+void startNextCapture(ProgramData& d, std::size_t index) {
+  files::closeLineFile(d.CAPTURE);
+  // Each capture is converted afresh: nothing of the last one's rows carries over.
+  d.WHOLE = 0.0;
+  d.NUMER = 0.0;
+  d.DENOM = 0.0;
+  d.PRICE = 0.0;
+  d.QUOTELINE = "";
+  nameCapture(d, index);
+  d.screens.showText(d.INFIELD, d.INNAME.view());
+  files::REWIND(d.CAPTURE);
+  if (d.report) d.report->afterNextCaptureOpen(d.files.errorCode());
+  settlePriceDate(d);
 }
 
 }  // namespace run

@@ -93,19 +93,27 @@ void applyValue(std::string_view item, char letter, std::string_view text, Switc
   }
 }
 
-void applyItem(std::string_view item, Switches& switches) {
+}  // namespace
+
+bool isDosSwitch(std::string_view item) {
   std::string_view rest = item;
   const bool slash = !rest.empty() && rest.front() == '/';
   if (slash) rest.remove_prefix(1);
-  if (rest.empty() || !isSwitchLetter(rest.front())) return;
+  if (rest.empty() || !isSwitchLetter(rest.front())) return false;
+  if (rest.size() >= 2 && rest[1] == '=') return true;
+  return slash && std::all_of(rest.begin(), rest.end(), isSwitchLetter);
+}
+
+void applyDosSwitch(std::string_view item, Switches& switches) {
+  if (!isDosSwitch(item)) return;
+  std::string_view rest = item;
+  if (rest.front() == '/') rest.remove_prefix(1);
   if (rest.size() >= 2 && rest[1] == '=') {
     applyValue(item, rest.front(), rest.substr(2), switches);
     return;
   }
-  if (slash && std::all_of(rest.begin(), rest.end(), isSwitchLetter)) applyFlags(rest, switches);
+  applyFlags(rest, switches);
 }
-
-}  // namespace
 
 bool asksForScriptStatuses(std::string_view tail) {
   bool asked = false;
@@ -120,7 +128,7 @@ bool asksForScriptStatuses(std::string_view tail) {
 
 Switches parseSwitches(std::string_view tail) {
   Switches switches;
-  for (std::string_view item : failures::commandItems(tail)) applyItem(item, switches);
+  for (std::string_view item : failures::commandItems(tail)) applyDosSwitch(item, switches);
   return switches;
 }
 

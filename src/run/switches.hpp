@@ -31,6 +31,11 @@ inline constexpr std::size_t kMaxPoolKilobytes = 16384;
 // run that has none can still end with the status asked for.
 bool asksForScriptStatuses(std::string_view tail);
 
+// Whether one item of the command line is a DOS switch in one of the two forms below.
+bool isDosSwitch(std::string_view item);
+// Sets what a DOS switch item sets (see parseSwitches); any other item changes nothing.
+void applyDosSwitch(std::string_view item, Switches& switches);
+
 // Reads the switches from the items of the tail. An item is a switch in one of two forms
 // (letters in either case, later items win over earlier ones):
 //   "/" and one or more of the letters XVBELSMCF:  S sound off, M monochrome, C colour,

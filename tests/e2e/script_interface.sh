@@ -99,7 +99,7 @@ t "X=abc"                       example        "X=abc"     255   0   ""      "qu
 t "X="                          example        "X="        255   0   ""      "quotewell: X=: not a number of kilobytes; the memory pool keeps its 256 KB" prices_written
 t "X=99999999999"               example        "X=99999999999" 255 0 ""      "quotewell: X=99999999999: more than 16384 kilobytes; the memory pool keeps its 256 KB" prices_written
 t "B=-1"                        example        "B=-1"      255   0   ""      "quotewell: B=-1: not a number of minutes; the display blanks after 10 minutes" prices_written
-t "--helpx and -x"              example        "--helpx -x" 255  0   ""      "" prices_written
+t "--helpx and -x"              example_old_d  "--helpx -x" 255  2   ""      "quotewell: unknown switch \"--helpx\"; quotewell --help lists the switches|quotewell: did you mean \"--help\"?" d_untouched "files_are D DJNR.PRN"
 # X= is taken as given: a value below the minimum is refused at the start, and a pool too small
 # for the run ends in the fatal halt.
 t "X=0"                         example_old_d  "X=0"       255   2   "$no_memory" "" d_untouched "files_are D DJNR.PRN"
@@ -138,7 +138,7 @@ for question in --help -h /? --version; do
       if [ "$question" = --version ]; then
         expect_eq "$what: stdout" "$(head -n 1 "$scratch/.stdout")" "quotewell 1.0"
       else
-        expect_eq "$what: stdout" "$(head -n 1 "$scratch/.stdout")" "Usage: quotewell [SWITCH]..."
+        expect_eq "$what: stdout" "$(head -n 1 "$scratch/.stdout")" "Usage: quotewell [SWITCH]... [CAPTURE]..."
         [ "$(wc -l <"$scratch/.stdout")" -lt 40 ] || fail "$what: the usage text has 40 lines or more"
       fi
     done

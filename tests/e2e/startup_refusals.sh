@@ -50,7 +50,9 @@ expect_refused() {  # expect_refused WHAT ARG...
   expect_eq "$what: files in the folder" "$files" "D DJNR.PRN "
 }
 
-words() { for ((i = 1; i <= $1; i++)); do printf 'w%d\n' "$i"; done; }
+# The capture by name, then /S (sound off, which a headless run has no use for) as often as asked:
+# names and switches count alike.
+words() { echo DJNR.PRN; for ((i = 2; i <= $1; i++)); do echo /S; done; }
 commas() { printf ',%.0s' $(seq "$1"); }
 
 mapfile -t w18 < <(words 18)
@@ -70,7 +72,13 @@ expect_refused "19 commas as one word" "$(commas 19)"
 # and ",,," are 19.
 expect_normal_run "16 words and a word of 3 commas" "${w18[@]:2}" "$(commas 3)"
 expect_refused "17 words and a word of 3 commas" "${w18[@]:1}" "$(commas 3)"
-expect_normal_run "a word with blanks and commas is one item" "${w18[@]:1}" "a, b,,c"
+# A capture whose name holds blanks and commas: 17 switches and the name are 18 items.
+fresh
+cp "$scratch/DJNR.PRN" "$scratch/a, b,,c"
+run_headless "${w18[@]:1}" "a, b,,c"
+expect_eq "a word with blanks and commas is one item: status" "$status" 255
+expect_eq "a word with blanks and commas is one item: stderr" "$stderr_text" ""
+expect_file D "$example_prices"
 
 # Switches count as items like any other word, and the count is checked before they act.
 expect_normal_run "17 words and X=64" "${w18[@]:1}" X=64
