@@ -73,6 +73,9 @@ TEST(HelpcSource, MistakesNameTheirLine) {
       {"page A\ntext\nx\nend\npage A\ntext\ny\nend\n", 5},
       {"# nothing\n", 1},
       {"page HELP1\nfrobnicate\n", 2},
+      {"linkcolour 1E reverse\n", 1},
+      {"style k 1B\npage HELP1\ntext\n[{k:x>A]}\nend\n", 4},
+      {"style k 1B\npage HELP1\ntext\n{k:[x}>A]\nend\n", 4},
   };
   for (const auto& c : cases) {
     try {
@@ -110,6 +113,28 @@ TEST(HelpcSource, AnEscapeBeforeALetterOrDigitWarns) {
     EXPECT_EQ(source.warnings.size(), static_cast<std::size_t>(c.warnings)) << c.text;
     for (const auto& warning : source.warnings) EXPECT_EQ(warning.line, 4) << c.text;
   }
+}
+
+// linkcolour gives every link's text its attribute, on any page after it; a style inside the
+// link wins for its own cells, and without linkcolour a link takes the text around it.
+TEST(HelpcSource, LinkColourColoursTheTextOfEveryLink) {
+  const auto source = helpc::parseSource(
+      "colour 17\nstyle k 1B\nlinkcolour 1E mono-reverse\npage HELP1\ntext\n"
+      "a [bc>TWO] {k:[d{k:e}>TWO]}\nend\npage TWO\nlinkcolour 70\ntext\n[f>HELP1]g\nend\n"
+      "page PLAIN\nlinkcolour 1E\ncolour 1F\ntext\n{k:[h>HELP1]}\nend\n");
+  ASSERT_EQ(source.pages.size(), 3u);
+  const auto& first = source.pages[0].cells;
+  const std::string shown = "a bc de";
+  ASSERT_GE(first.size(), shown.size());
+  const std::uint8_t attrs[] = {0x17, 0x17, 0x1E, 0x1E, 0x17, 0x1E, 0x1B};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(first[i].ch, shown[i]) << i;
+    EXPECT_EQ(first[i].attr, attrs[i]) << i;
+    EXPECT_EQ(first[i].monoReverse, attrs[i] == 0x1E) << i;
+  }
+  EXPECT_EQ(source.pages[1].cells[0].attr, 0x70);  // the page's own linkcolour
+  EXPECT_EQ(source.pages[1].cells[1].attr, 0x17);
+  EXPECT_EQ(source.pages[2].cells[0].attr, 0x1E);  // a style around the link does not reach in
 }
 
 TEST(HelpcSource, SeeThroughCellsNeedTheSecondFormat) {

@@ -35,6 +35,7 @@ struct Settings {
   Style plain;
   std::map<std::string, Style> styles;
   std::map<char32_t, Special> specials;
+  std::optional<Style> link;  // the text of every link; without it, the text around the link
   std::optional<std::uint8_t> highlight;
   bool highlightReverse = true;
   bool highlightBright = false;
@@ -149,6 +150,12 @@ bool applySetting(int line, Settings& settings, const std::vector<std::string>& 
     settings.styles[name] = Style{attribute(line, words[2]), words.size() == 4};
     return true;
   }
+  if (what == "linkcolour" || what == "linkcolor") {
+    if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && words[2] != "mono-reverse"))
+      throw SourceError(line, "linkcolour ATTRIBUTE [mono-reverse]");
+    settings.link = Style{attribute(line, words[1]), words.size() == 3};
+    return true;
+  }
   if (what == "highlight") {
     setHighlight(line, settings, words);
     return true;
@@ -201,6 +208,7 @@ class LineReader {
   std::vector<SourceCell> read(std::string_view text) {
     std::vector<Style> styles{settings_.plain};
     std::optional<SourceLink> link;
+    std::size_t linkStyles = 0;  // the depth of styles inside the open link, its own on top
     while (!text.empty()) {
       const auto codePoint = next(text);
       if (codePoint == '\\') {
@@ -224,12 +232,18 @@ class LineReader {
         styles.push_back(found->second);
         text.remove_prefix(colon + 1);
       } else if (codePoint == '}') {
-        if (styles.size() == 1) throw SourceError(line_, "'}' without '{' (write \\} for one)");
+        if (styles.size() == 1 || (link && styles.size() == linkStyles))
+          throw SourceError(line_, "'}' without '{' (write \\} for one)");
         styles.pop_back();
       } else if (codePoint == '[') {
         if (link) throw SourceError(line_, "a link inside a link");
         link = SourceLink{row_, static_cast<int>(cells_.size()) + 1, 0, ' ', {}};
+        styles.push_back(settings_.link.value_or(styles.back()));
+        linkStyles = styles.size();
       } else if (codePoint == '>' && link) {
+        if (styles.size() != linkStyles)
+          throw SourceError(line_, "a '{' not closed inside its link");
+        styles.pop_back();
         finishLink(*link, text);
         link.reset();
       } else if (const auto special = settings_.specials.find(codePoint);
