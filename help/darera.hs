@@ -2,10 +2,15 @@
 # docs/help-source.md for the format). The program asks for the topic HELP1.
 # Every page leads back to the start page; PgUp goes back one page, Esc closes.
 
-colour 1F
-style head 1E
+# Plain text is light grey and every link bright yellow, so that links stand out: on a
+# monochrome display plain text is normal and links bright. The chosen link is black on
+# grey (reverse on a monochrome display). A link's key letter is its first letter, and the
+# links of one page start with different letters, so a letter always reaches its link.
+colour 17
+style head 1F
 style eg 30
 style key 1B
+linkcolour 1E
 highlight 70
 dropshadow 08
 
@@ -40,14 +45,14 @@ text
   writes one line per stock, the ticker and its price, to a
   price file for Quicken.
 
-  It reads its file names from [IN and OUTQ>PARAMS/I], shows each
+  It reads its file names from [IN and OUTQ>PARAMS], shows each
   quote on the screen as it converts it, and ends by itself.
   When the capture holds no quote at all it says so and
   waits for a key; F1 then shows this help.
 
-  See also: [the capture>CAPTURE/C], [the price file>PRICES/P].
+  See also: [Capture files>CAPTURE], [Price file>PRICES].
 
-  [Start page>HELP1/S]
+  [Start page>HELP1]
 
 end
 
@@ -67,7 +72,7 @@ text
   letters ("input=" works, "Input=" does not).  The name
   NONE in OUTQ turns the price file off.
 
-  [The capture>CAPTURE/C]   [The price file>PRICES/P]   [Start page>HELP1/S]
+  [Capture files>CAPTURE]   [Price file>PRICES]   [Start page>HELP1]
 
 
 end
@@ -90,7 +95,7 @@ text
   columns are the ticker; a point in column 13 makes the
   price the decimal in columns 7 to 16, else it is the last
   price in columns 46 to 57 (such as 52 or 52 3/8).
-  [The price file>PRICES/P]   [IN and OUTQ>PARAMS/I]   [Start page>HELP1/S]
+  [Price file>PRICES]   [IN and OUTQ>PARAMS]   [Start page>HELP1]
 end
 
 page PRICES
@@ -110,7 +115,7 @@ text
   otherwise).  Quicken matches each line to a security by
   its ticker symbol.
 
-  [The capture>CAPTURE/C]   [IN and OUTQ>PARAMS/I]   [Start page>HELP1/S]
+  [Capture files>CAPTURE]   [IN and OUTQ>PARAMS]   [Start page>HELP1]
 
 end
 
@@ -123,8 +128,8 @@ text
   Switches on the command line, after the program's name:
      {key:/E}          exit statuses for scripts (below)
      {key:/S}          no sound
-     {key:/M}          show in monochrome
-     {key:/C}          show in colour
+     {key:/M}          show in monochrome (so does NO_COLOR)
+     {key:/C}          show in colour, whatever NO_COLOR says
      {key:B=}minutes   blank the display after that many idle
                 minutes (0 never, 10 unless set, 1440 most)
      {key:X=}kilobytes memory pool (256 unless set, 16384 most)
@@ -137,26 +142,27 @@ text
      quit (Esc at Ctrl-C)   0            130
   What could not be done is said when the run has ended.
 
-  [Start page>HELP1/S]   [Keys in this help window>KEYS/K]
+  [Start page>HELP1]   [Keys in this help window>KEYS]
 end
 
 page KEYS
-size 16 60
+size 19 60
 text
 {head:  Keys in the help window                                   }
 
-     {key:Enter}, {key:PgDn}       show the page of the chosen link
-     {key:PgUp}              back to the page before
-     {key:F1}                back to the first help page
-     {key:Tab}, {key:Shift-Tab}    next or previous link
-     {key:Home}, {key:End}         first or last link
-     {key:arrows}            the link in that direction
-     {key:a letter}          the next link starting with it
-     {key:Esc}               close the help window
+  The chosen link shows in reverse, black on grey.
+     {key:Enter}, {key:PgDn}     follow it (Back to the program closes)
+     {key:Tab}, {key:Shift-Tab}  choose the next or the previous link
+     {key:Home}, {key:End}       choose the first or the last link
+     {key:arrows}          choose the nearest link that way
+     {key:a letter}        choose the next link starting with it
+     {key:PgUp}            back to the page before, if any
+     {key:F1}              back to the start page; a beep where
+                     PgUp has no page to go back to
+     {key:Esc}, {key:Ctrl-Q}     close the help window
+  Ctrl-Enter works as Enter, Ctrl-Esc as Esc.  A letter no
+  link starts with, and any other key, beeps.
+  Closing the help window leaves the screen as it was.
 
-  The help window leaves the screen exactly as it was.
-
-  [Start page>HELP1/S]   [Switches and exit status>SWITCHES/W]
-
-
+  [Start page>HELP1]   [Exit status and switches>SWITCHES]
 end

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Help in a real terminal: F1 at the final wait shows the start page from the help file beside
-# the program, Tab and Enter follow a link, Esc closes help and the wait goes on; without a
-# help file the box "No help is available" shows and Esc removes it.
+# the program, Tab and Enter follow a link, a link's first letter chooses it, links show in
+# their own colour, Esc closes help and the wait goes on; without a help file the box "No help
+# is available" shows and Esc removes it.
 set -u
 BUILD=$1
 SOURCE=$2
@@ -28,8 +29,22 @@ tt_wait_text 'Parameter files' 2 || true
 tt_wait_text 'The parameter files IN and OUTQ' 5 || tt_fail "Tab and Enter did not follow the second link"
 tt_send PageUp
 tt_wait_text 'Quotewell help' 5 || tt_fail "PgUp did not go back to the start page"
+# Links are yellow on blue, the text around them light grey on blue.
+link_row=$(tt_capture | grep -n 'Switches and exit status' | cut -d: -f1)
+colours=$(tt_row_colours "$link_row")
+[[ "$colours" == *"(93/44)S(93/44)w"* ]] || tt_fail "the link is not yellow on blue: $colours"
+colours=$(tt_row_colours $((link_row + 3)))  # "Choose with the arrows, ..."
+[[ "$colours" == *"(37/44)C(37/44)h"* ]] || tt_fail "the text is not light grey on blue: $colours"
+# Letters, typed small: S and Enter go to the switches page, K and Enter from there to the keys
+# page, E and Enter back to the switches page.
+tt_send s Enter
+tt_wait_text 'Switches on the command line' 5 || tt_fail "S and Enter did not show the switches"
+tt_send k Enter
+tt_wait_text 'The chosen link shows in reverse' 5 || tt_fail "K and Enter did not show the keys"
+tt_send e Enter
+tt_wait_text 'Switches on the command line' 5 || tt_fail "E and Enter did not go back to the switches"
 tt_send Escape
-tt_wait_gone 'Quotewell help' || tt_fail "Esc did not close help"
+tt_wait_gone 'Switches on the command line' || tt_fail "Esc did not close help"
 tt_capture | grep -qF 'No stocks found' || tt_fail "the main screen is not whole after help"
 [ -s "$TT_DIR/status" ] && tt_fail "closing help ended the program"
 tt_send x
