@@ -72,6 +72,7 @@ void HelpFile::setName(std::string_view name) {
   close();
   dropIndex();
   openedBefore_ = false;
+  foundNone_ = false;
   name_ = std::string(trimRight(name.substr(0, kMaxNameLength)));
   const std::string_view bare = bareName(name_);
   if (!bare.empty() && bare.find('.') == std::string_view::npos) name_ += ".HLP";
@@ -93,6 +94,7 @@ HelpFile::OpenResult HelpFile::open() {
   }
 
   const auto found = find();
+  foundNone_ = !found;
   if (!found) return OpenResult::NotAvailable;
   handle_ = found->handle;
   std::array<std::uint8_t, kHeaderBytes> header{};
@@ -154,16 +156,26 @@ std::optional<HelpFile::Found> HelpFile::find() {
     if (auto found = tryOpen(candidate)) return found;
   }
 
-  // Last, the help installed with the program: a program in <prefix>/bin/ looks in
-  // <prefix>/share/quotewell/. So each installation finds its own help, whether or not it is
-  // on PATH.
-  if (const auto folder = dos_.programDirectory(); folder && !folder->empty()) {
-    std::string candidate = *folder;
-    if (candidate.back() != '\\') candidate += '\\';
-    candidate += "..\\share\\quotewell\\" + bare;
-    if (auto found = tryOpen(candidate)) return found;
-  }
+  if (const auto folder = installedFolder())
+    if (auto found = tryOpen(*folder + bare)) return found;
   return std::nullopt;
+}
+
+// Last, the help installed with the program: a program in <prefix>/bin/ looks in
+// <prefix>/share/quotewell/. So each installation finds its own help, whether or not it is on
+// PATH.
+std::optional<std::string> HelpFile::installedFolder() const {
+  auto folder = dos_.programDirectory();
+  if (!folder || folder->empty()) return std::nullopt;
+  if (folder->back() != '\\') *folder += '\\';
+  return *folder + "..\\share\\quotewell\\";
+}
+
+std::string HelpFile::bareFileName() const {
+  std::string bare(bareName(name_));
+  for (char& c : bare)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return bare;
 }
 
 bool HelpFile::loadIndex(std::uint32_t indexOffset) {

@@ -46,6 +46,14 @@ class HelpFile {
   // NotAvailable: the search found no good file. CannotBeFound: a later open failed.
   OpenResult open();
   void close();
+  // Whether the last search, that of the first open after setName, found no file at all (as
+  // against a file that is not a good help file).
+  bool foundNone() const { return foundNone_; }
+  // The folder, a DOS name ending in a backslash, where the help installed with the program
+  // lies and the search looks last; nullopt when the program's folder is not known.
+  std::optional<std::string> installedFolder() const;
+  // The file name without its folder, in capitals, as the search looks for it everywhere.
+  std::string bareFileName() const;
   bool isOpen() const { return handle_.has_value(); }
   FileFormat format() const { return format_; }
   std::size_t topicCount() const { return entryCount_; }
@@ -79,6 +87,7 @@ class HelpFile {
   platform::Dos& dos_;
   std::string name_;
   bool openedBefore_ = false;
+  bool foundNone_ = false;
   std::optional<platform::Handle> handle_;
   std::uint64_t size_ = 0;
   FileFormat format_ = FileFormat::Second;

@@ -109,6 +109,18 @@ std::optional<std::uint64_t> linesInPlainFile(const std::string& path) {
   return lines;
 }
 
+// Where the help search looked, for the line that says it found no help file: the current
+// folder, PATH and, last, the folder of the installed help as a host path.
+std::string helpNotFoundLine(platform::HostDos& dos, const help::HelpFile& helpFile) {
+  std::string line = "no help file " + helpFile.bareFileName() + " in the current folder";
+  const auto folder = helpFile.installedFolder();
+  const auto path = folder ? dos.hostPath(*folder) : std::nullopt;
+  if (!path) return line + " or on PATH";
+  std::string shown = std::filesystem::path(*path).lexically_normal().string();
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  return line + ", on PATH or in " + shown;
+}
+
 run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
   return {
       .isFolder =
@@ -214,8 +226,15 @@ int runProgram(const std::vector<std::string>& arguments) {
   screens.setSound(switches.sound);
 
   help::HelpFile helpFile(dos);
+  bool helpNotFoundSaid = false;
   screens.setHelpHook([&](std::string_view topic, int row, int column, int width) {
     help::showHelp(helpFile, screens, topic, row, column, width);
+    // The help's box says only "No help is available"; where the file was looked for is said
+    // once, after the screen is restored.
+    if (helpFile.foundNone() && !helpNotFoundSaid) {
+      helpNotFoundSaid = true;
+      diagnostics.warn(helpNotFoundLine(dos, helpFile));
+    }
   });
 
   failures::FailureContext failureContext{

@@ -157,6 +157,28 @@ TEST(HelpFile, MissingFileOrNoNameIsNotAvailable) {
   EXPECT_EQ(file.open(), Result::NotAvailable);
 }
 
+// The program says where it looked only when no file was found at all: a file that is there
+// but is no help file is another matter. The last place looked is the installed help's folder.
+TEST(HelpFile, FoundNoneOnlyWhenTheSearchFindsNoFile) {
+  FakeDos dos;
+  dos.setProgramDirectory("C:\\OPT\\BIN");
+  HelpFile file(dos);
+  file.setName("dARERA");
+  EXPECT_FALSE(file.foundNone());
+  EXPECT_EQ(file.bareFileName(), "DARERA.HLP");
+  EXPECT_EQ(file.installedFolder(), "C:\\OPT\\BIN\\..\\share\\quotewell\\");
+  EXPECT_EQ(file.open(), Result::NotAvailable);
+  EXPECT_TRUE(file.foundNone());
+  ASSERT_TRUE(dos.writeFile("DARERA.HLP", "not a help file"));
+  EXPECT_EQ(file.open(), Result::NotAvailable);
+  EXPECT_FALSE(file.foundNone());
+  ASSERT_TRUE(dos.writeFile("DARERA.HLP", compileHelp("page HELP1\ntext\nx\nend\n")));
+  EXPECT_EQ(file.open(), Result::Ok);
+  EXPECT_FALSE(file.foundNone());
+  dos.setProgramDirectory(std::nullopt);
+  EXPECT_FALSE(file.installedFolder());
+}
+
 TEST(HelpFile, NoMemoryForTheIndexIsNotAvailableAndLeavesNothingHeld) {
   FakeDos dos;
   ASSERT_TRUE(dos.writeFile("DARERA.HLP", compileHelp("page HELP1\ntext\nx\nend\n")));

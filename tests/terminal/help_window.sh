@@ -2,7 +2,7 @@
 # Help in a real terminal: F1 at the final wait shows the start page from the help file beside
 # the program, Tab and Enter follow a link, a link's first letter chooses it, links show in
 # their own colour, Esc closes help and the wait goes on; without a help file the box "No help
-# is available" shows and Esc removes it.
+# is available" shows, Esc removes it, and the run ends with a line on where help was looked for.
 set -u
 BUILD=$1
 SOURCE=$2
@@ -61,7 +61,16 @@ row9=$(tt_capture | sed -n 9p)
 tt_send Escape
 tt_wait_gone 'No help is available' || tt_fail "Esc did not remove the message box"
 tt_capture | sed -n 12p | grep -qF '╔═══' || tt_fail "the main screen's top row is not whole"
+tt_send F1  # again: the line below is said once
+tt_wait_text 'No help is available' 5 || tt_fail "no message box at the second F1"
+tt_send Escape
+tt_wait_gone 'No help is available' || tt_fail "Esc did not remove the second message box"
 tt_send Escape
 status=$(tt_wait_status 5) || tt_fail "Esc did not end the wait"
 [ "$status" = 255 ] || tt_fail "status $status, expected 255"
+# After the screen is restored: where the help was looked for, the installed help's folder
+# beside the program's own (bin/../share/quotewell), once.
+line="quotewell: no help file DARERA.HLP in the current folder, on PATH or in $(realpath "$TT_DIR")/share/quotewell"
+said=$(tt_tmux capture-pane -p -J -t "$TT_SESSION" | grep -cxF "$line")
+[ "$said" = 1 ] || tt_fail "the line on the missing help file shows $said times, expected once"
 echo "all checks passed"
