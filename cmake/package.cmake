@@ -13,7 +13,15 @@ if(QUOTEWELL_STATIC)
 endif()
 
 set(CPACK_PACKAGE_NAME quotewell)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${QUOTEWELL_PACKAGE_VERSION})
+# Read by cpack itself: the files in the package carry the source date, unless SOURCE_DATE_EPOCH
+# is set when cpack runs, so that two packages of the same sources are the same bytes.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT
+"if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @QUOTEWELL_SOURCE_DATE_EPOCH@)
+endif()
+" @ONLY)
 set(CPACK_PACKAGE_VENDOR "The Quotewell developers")
 set(CPACK_PACKAGE_CONTACT "${QUOTEWELL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

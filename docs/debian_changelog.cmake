@@ -1,12 +1,13 @@
 # Writes CHANGELOG.md as a Debian change log, the form Debian's tools read in a package:
-#   cmake -DINPUT=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=quotewell -DVERSION=1.0.0
-#         "-DMAINTAINER=Name <mail>" -P debian_changelog.cmake
+#   cmake -DINPUT=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=quotewell -DVERSION=1.0+dev20270103.0133
+#         -DSOURCE_DATE_EPOCH=1798939953 "-DMAINTAINER=Name <mail>" -P debian_changelog.cmake
 # Each "## <version> - <YYYY-MM-DD>" section becomes an entry for that version, released that
-# day; the "## Unreleased" section becomes an UNRELEASED entry of VERSION on top. Each item
-# ("- " and its indented lines) becomes a "*" item and each other paragraph plain text,
-# rewrapped to fit the 80 columns the format allows.
+# day, for the "unstable" distribution; the "## Unreleased" section becomes an UNRELEASED entry
+# of VERSION on top, dated SOURCE_DATE_EPOCH. No version may have two entries. Each item ("- "
+# and its indented lines) becomes a "*" item and each other paragraph plain text, rewrapped to
+# fit the 80 columns the format allows.
 cmake_minimum_required(VERSION 3.25)
-foreach(name INPUT OUTPUT PACKAGE VERSION MAINTAINER)
+foreach(name INPUT OUTPUT PACKAGE VERSION SOURCE_DATE_EPOCH MAINTAINER)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "debian_changelog.cmake: ${name} is not set")
   endif()
@@ -81,7 +82,18 @@ set(entry_open FALSE)
 set(paragraph "")
 set(paragraph_is_item FALSE)
 set(entry_date "")
-set(first_release_date "")
+set(versions "")
+
+# A version's entry, refused when the version has one already.
+macro(open_entry version distribution)
+  if("${version}" IN_LIST versions)
+    message(FATAL_ERROR "debian_changelog.cmake: ${INPUT} gives version ${version} twice (the "
+                        "unreleased changes need a version of their own)")
+  endif()
+  list(APPEND versions "${version}")
+  string(APPEND log "${PACKAGE} (${version}) ${distribution}; urgency=medium\n\n")
+  set(entry_open TRUE)
+endmacro()
 
 macro(flush_paragraph)
   if(NOT paragraph STREQUAL "")
@@ -107,18 +119,15 @@ endmacro()
 foreach(line IN LISTS lines)
   if(line MATCHES "^## Unreleased")
     close_entry()
-    string(APPEND log "${PACKAGE} (${VERSION}) UNRELEASED; urgency=medium\n\n")
-    set(entry_open TRUE)
-    set(entry_date "")  # the date of the newest release, once its heading is read
+    open_entry("${VERSION}" UNRELEASED)
+    # string(TIMESTAMP) gives the time of SOURCE_DATE_EPOCH.
+    set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE_EPOCH})
+    string(TIMESTAMP entry_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   elseif(line MATCHES "^## ([^ ]+) - ([0-9-]+)")
     set(version ${CMAKE_MATCH_1})
     rfc2822_date("${CMAKE_MATCH_2}" date)
-    if(entry_open AND entry_date STREQUAL "")
-      set(entry_date "${date}")
-    endif()
     close_entry()
-    string(APPEND log "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
-    set(entry_open TRUE)
+    open_entry("${version}" unstable)
     set(entry_date "${date}")
   elseif(NOT entry_open)
     continue()  # the title above the first section
@@ -133,10 +142,6 @@ foreach(line IN LISTS lines)
     string(APPEND paragraph " ${stripped}")
   endif()
 endforeach()
-if(entry_open AND entry_date STREQUAL "")
-  # Nothing released yet: an unreleased entry still needs a well-formed date.
-  rfc2822_date("1970-01-01" entry_date)
-endif()
 close_entry()
 string(REGEX REPLACE "\n\n$" "\n" log "${log}")
 string(REPLACE "${semicolon}" ";" log "${log}")

@@ -3,6 +3,9 @@
 # program alone in bin, the help in share/quotewell, the gzipped manual page and the documents
 # in share/doc/quotewell, and the program found on PATH converts the example capture. The
 # package is hardened, links the C++ runtime shared, and lintian finds no error or warning in it.
+# One version everywhere: --version, the manual page's footer, the change log's entries and the
+# package's (a snapshot of the release while CHANGELOG.md holds unreleased changes). Two
+# packages of the same build are the same bytes, their files dated by the last commit.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh" || exit 1
 
@@ -10,6 +13,17 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch" "$work"' EXIT
 expected='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
 version=$(sed -n 's/^project(quotewell VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+expect_eq "--version" "$("$program" --version | head -n 1)" "quotewell $version"
+expect_eq "the manual page's footer" \
+  "$(sed -n 's/^\.TH [^"]*"[^"]*" "quotewell \([^"]*\)".*/\1/p' "$source_dir/docs/quotewell.1")" "$version"
+# The source date: SOURCE_DATE_EPOCH, else the last commit's time (cmake/source_date.cmake).
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null)}
+unreleased=$(grep -c '^## Unreleased' "$source_dir/CHANGELOG.md")
+package_version=$version
+if [ "$unreleased" -gt 0 ]; then
+  package_version=""  # a snapshot; its date is known only from the source date
+  [ -n "$epoch" ] && package_version="$version+dev$(date -u -d "@$epoch" +%Y%m%d.%H%M)"
+fi
 
 # Runs `quotewell` as found on PATH, with BIN first on it, in an empty folder holding only the
 # example capture, and checks the price file and the status.
@@ -58,15 +72,26 @@ check_documents() {  # check_documents WHAT DOC-FOLDER
 
   local log
   log=$(gzip -dc "$2/changelog.gz") || fail "$1: changelog.gz is not gzip"
-  [[ "$(head -n 1 <<<"$log")" == "quotewell ($version) "* ]] ||
+  local top=${package_version:-$(sed -n '1s/^quotewell (\([^)]*\)).*/\1/p' <<<"$log")}
+  [[ "$(head -n 1 <<<"$log")" == "quotewell ($top) "* ]] ||
     fail "$1: the change log starts [$(head -n 1 <<<"$log")]"
   [[ "$log" == *"The first release."* ]] || fail "$1: the change log lacks the first release"
+  # One entry for each release in CHANGELOG.md, for the distribution "unstable", and above them
+  # one UNRELEASED entry of the snapshot while there are unreleased changes.
+  local released entries
+  released=$(sed -n 's/^## \([^ ]*\) - [0-9-]*$/\1 unstable/p' "$source_dir/CHANGELOG.md")
+  [ "$unreleased" -gt 0 ] && released=$(printf '%s UNRELEASED\n%s' "$top" "$released")
+  entries=$(sed -n 's/^quotewell (\([^)]*\)) \([A-Za-z]*\);.*/\1 \2/p' <<<"$log")
+  expect_eq "$1: the change log's entries" "$entries" "$released"
+  expect_eq "$1: versions with two entries" "$(cut -d ' ' -f 1 <<<"$entries" | sort | uniq -d)" ""
   if command -v dpkg-parsechangelog >/dev/null 2>&1; then
     local parsed
     printf '%s\n' "$log" >"$work/changelog"
     parsed=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
-    expect_eq "$1: the change log's version, as dpkg reads it" "$parsed" "$version"
+    expect_eq "$1: the change log's version, as dpkg reads it" "$parsed" "$top"
   fi
+  gzip -dc "$2/README.md.gz" | cmp -s - "$source_dir/README.md" ||
+    fail "$1: README.md.gz is not README.md"
 }
 
 # The install into a prefix.
@@ -78,10 +103,11 @@ bin/quotewell
 share/
 share/doc/
 share/doc/quotewell/
-share/doc/quotewell/DJNR.PRN
-share/doc/quotewell/README.md
+share/doc/quotewell/README.md.gz
 share/doc/quotewell/changelog.gz
 share/doc/quotewell/copyright
+share/doc/quotewell/examples/
+share/doc/quotewell/examples/DJNR.PRN
 share/man/
 share/man/man1/
 share/man/man1/quotewell.1.gz
@@ -89,7 +115,7 @@ share/quotewell/
 share/quotewell/DARERA.HLP"
 expect_eq "install: the tree" "$(tree_of "$prefix")" "$installed"
 [ -x "$prefix/bin/quotewell" ] || fail "install: bin/quotewell is not executable"
-cmp -s "$source_dir/examples/DJNR.PRN" "$prefix/share/doc/quotewell/DJNR.PRN" ||
+cmp -s "$source_dir/examples/DJNR.PRN" "$prefix/share/doc/quotewell/examples/DJNR.PRN" ||
   fail "install: the example capture differs from examples/DJNR.PRN"
 cmp -s "$build/DARERA.HLP" "$prefix/share/quotewell/DARERA.HLP" ||
   fail "install: share/quotewell/DARERA.HLP is not the built help file"
@@ -136,9 +162,12 @@ if [ "${#packages[@]}" -ne 1 ] || [ ! -f "${packages[0]}" ]; then
   finish
 fi
 deb=${packages[0]}
-expect_eq "package file name" "$(basename "$deb")" "quotewell_${version}_amd64.deb"
+[ -n "$package_version" ] || package_version=$(dpkg-deb -f "$deb" Version)
+expect_eq "package file name" "$(basename "$deb")" "quotewell_${package_version}_amd64.deb"
 expect_eq "Package" "$(dpkg-deb -f "$deb" Package)" quotewell
-expect_eq "Version" "$(dpkg-deb -f "$deb" Version)" "$version"
+expect_eq "Version" "$(dpkg-deb -f "$deb" Version)" "$package_version"
+[[ "$package_version" == "$version" || "$package_version" == "$version+dev"* ]] ||
+  fail "the package's version $package_version is not $version or a snapshot of it"
 expect_eq "Section" "$(dpkg-deb -f "$deb" Section)" utils
 maintainer=$(sed -n 's/^QUOTEWELL_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
 expect_eq "Maintainer, from the cache variable" "$(dpkg-deb -f "$deb" Maintainer)" "$maintainer"
@@ -182,6 +211,18 @@ if command -v readelf >/dev/null 2>&1; then
   fi
 else
   echo "readelf is not installed: hardening checks skipped"
+fi
+
+# Reproducible: the same build packaged again, after its files were made anew (their times now),
+# gives the same bytes, and every file in it carries the source date, not the time of the build.
+touch "$build/quotewell" "$build/DARERA.HLP" "$build"/docs/*.gz "$build/docs/copyright"
+(unset SOURCE_DATE_EPOCH && cpack -G DEB -B "$work/again" --config "$build/CPackConfig.cmake") \
+  >"$work/cpack-again.log" 2>&1 || fail "cpack again failed: $(cat "$work/cpack-again.log")"
+cmp -s "$deb" "$work/again/$(basename "$deb")" ||
+  fail "two packages of the same build differ: $(cmp "$deb" "$work/again/$(basename "$deb")" 2>&1)"
+if [ -n "$epoch" ]; then
+  times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{print $4 " " $5}' | sort -u)
+  expect_eq "the times of the package's files" "$times" "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
 fi
 
 if command -v lintian >/dev/null 2>&1; then
