@@ -2,6 +2,8 @@
 #include "platform/host/dos_names.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -135,6 +137,8 @@ ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentD
         } else {
           matching = false;
           result.parentFound = (i + 1 == parts.size());
+          result.absent =
+              result.parentFound && entries && lookup.surelyAbsent && lookup.surelyAbsent(exact);
         }
       }
     }
@@ -148,6 +152,33 @@ ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentD
   for (const auto& p : host) result.dosPath += "\\" + upperAscii(p);
   if (host.empty()) result.dosPath += "\\";
   return result;
+}
+
+NameCache::NameCache(Host host)
+    : host_(std::move(host)),
+      lookup_{[this](const std::string& path) { return lookError(path) == 0; },
+              [this](const std::string& directory) { return list(directory); },
+              [this](const std::string& path) { return lookError(path) == ENOENT; }} {}
+
+int NameCache::lookError(const std::string& hostPath) {
+  const auto known = lookErrors_.find(hostPath);
+  if (known != lookErrors_.end()) return known->second;
+  const int error = host_.lookError(hostPath);
+  lookErrors_.emplace(hostPath, error);
+  return error;
+}
+
+const std::optional<std::vector<std::string>>& NameCache::list(const std::string& hostDirectory) {
+  const auto known = listings_.find(hostDirectory);
+  if (known != listings_.end()) return known->second;
+  return listings_.emplace(hostDirectory, host_.list(hostDirectory)).first->second;
+}
+
+void NameCache::entryMade(const std::string& hostPath) {
+  lookErrors_.erase(hostPath);
+  const std::size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return;
+  listings_.erase(slash == 0 ? std::string("/") : hostPath.substr(0, slash));
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos.hpp"
@@ -24,6 +25,10 @@ struct NameLookup {
   std::function<bool(const std::string& hostPath)> exists;
   // The entry names of a host directory; nullopt when it cannot be listed.
   std::function<std::optional<std::vector<std::string>>(const std::string& hostDirectory)> list;
+  // Whether the host said that no entry of exactly this path exists (as against one it could
+  // not look at, in a folder that may be listed but not searched). May be left empty: then no
+  // name is taken to be surely absent.
+  std::function<bool(const std::string& hostPath)> surelyAbsent = {};
 };
 
 struct ResolvedName {
@@ -33,6 +38,9 @@ struct ResolvedName {
   std::string dosPath;       // "C:\WORK\MAIN\D"; devices: "C:\NUL", "C:\PRN"
   bool parentFound = false;  // every directory component matched a host entry
   bool found = false;        // the last component matched a host entry too
+  // The last component is surely not there: no entry has its exact name, and its folder was
+  // listed without an entry that matches it. Opening it can only find no file.
+  bool absent = false;
 };
 
 // The device a name denotes, from its last component without extension, in any case.
@@ -52,5 +60,42 @@ ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentD
 
 // "\WORK\MAIN" for the host directory "/work/main".
 std::string dosDirectoryOf(std::string_view hostDirectory);
+
+// What the host file system said to name resolution during one run, so that each exact path is
+// looked at once and each folder listed once, however often a name is resolved: a run resolves
+// each of its names several times (an open tried read-write, write-only and read-only, its full
+// path, its closing line). The one change a run expects in its folders is its own new files, so
+// entryMade() forgets what was known of the folder of each file the program makes. What other
+// programs change in a folder during the run shows in the next run.
+class NameCache {
+ public:
+  // What the cache asks of the host: the errno of looking at exactly this path (0 when an entry
+  // is there), and a folder's entry names (nullopt when it cannot be listed).
+  struct Host {
+    std::function<int(const std::string& hostPath)> lookError;
+    std::function<std::optional<std::vector<std::string>>(const std::string& hostDirectory)> list;
+  };
+
+  explicit NameCache(Host host);
+  NameCache(const NameCache&) = delete;
+  NameCache& operator=(const NameCache&) = delete;
+
+  // A lookup for resolveDosName that answers from what is known and asks the host the rest.
+  // It holds a reference to this cache.
+  const NameLookup& lookup() const { return lookup_; }
+
+  // The program made (or tried to make) an entry at this host path: what was known of that
+  // path and of its folder's listing is forgotten.
+  void entryMade(const std::string& hostPath);
+
+ private:
+  int lookError(const std::string& hostPath);
+  const std::optional<std::vector<std::string>>& list(const std::string& hostDirectory);
+
+  Host host_;
+  NameLookup lookup_;
+  std::unordered_map<std::string, int> lookErrors_;
+  std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
+};
 
 }  // namespace platform

@@ -73,6 +73,20 @@ void restoreWriteSignals() {
 // cppcheck-suppress passedByValue ; taken by value to move its strings and list out of it
 HostDos::HostDos(HostDosOptions options)
     : hostCwd_(std::move(options.hostCurrentDirectory)),
+      names_({[this](const std::string& path) {
+                struct stat st {};
+                ++systemCalls_;
+                return ::lstat(path.c_str(), &st) == 0 ? 0 : errno;
+              },
+              [this](const std::string& directory) -> std::optional<std::vector<std::string>> {
+                ++systemCalls_;
+                DIR* dir = ::opendir(directory.c_str());
+                if (!dir) return std::nullopt;
+                std::vector<std::string> names;
+                while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+                ::closedir(dir);
+                return names;
+              }}),
       arguments_(std::move(options.arguments)),
       pool_(options.poolBytes),
       handles_(kHandleCount) {

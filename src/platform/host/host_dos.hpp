@@ -249,6 +249,7 @@ class HostDos : public Dos {
 
   std::string hostCwd_;
   int currentDirectoryError_ = 0;
+  NameCache names_;
   std::vector<std::string> arguments_;
   MemoryPool pool_;
   std::vector<std::unique_ptr<OpenFile>> handles_;

@@ -35,21 +35,6 @@ void HostDos::closeFds(OpenFile& file) {
 
 ResolvedName HostDos::resolve(std::string_view name) {
   if (isHostName(name)) return resolveHostName(name);
-  NameLookup lookup{
-      [this](const std::string& path) {
-        struct stat st {};
-        ++systemCalls_;
-        return ::lstat(path.c_str(), &st) == 0;
-      },
-      [this](const std::string& directory) -> std::optional<std::vector<std::string>> {
-        ++systemCalls_;
-        DIR* dir = ::opendir(directory.c_str());
-        if (!dir) return std::nullopt;
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-        ::closedir(dir);
-        return names;
-      }};
   if (hostCwd_.empty()) {
     // Without a current folder only a name from the root means anything.
     std::string_view rest = name;
@@ -60,7 +45,7 @@ ResolvedName HostDos::resolve(std::string_view name) {
       return unknown;
     }
   }
-  return resolveDosName(name, hostCwd_, lookup);
+  return resolveDosName(name, hostCwd_, names_.lookup());
 }
 
 std::optional<std::string> HostDos::hostPath(std::string_view name) {
@@ -158,12 +143,19 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     return std::nullopt;
   }
   const std::string* path = &resolved.hostPath;
-  if (writing && refusesLinkAt(*path)) {
+  if (writing && !resolved.absent && refusesLinkAt(*path)) {  // no entry, so no link
     fail(kAccessDenied);
     return std::nullopt;
   }
   if (std::none_of(handles_.begin() + 5, handles_.end(), [](const auto& h) { return !h; })) {
     fail(kTooManyOpenFiles);
+    return std::nullopt;
+  }
+
+  // A name its folder's listing does not hold, and that the host said is not there, is no
+  // file: the open could only say so, with the same errno.
+  if (resolved.absent && !mayMake) {
+    failFromHost(kFileNotFound, ENOENT);
     return std::nullopt;
   }
 
@@ -222,6 +214,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
                                   .writing = writing,
                                   .waitForReader = fifo},
                                  openOrWriteProtected);
+  if (mayMake) names_.entryMade(*path);
   if (opened.outcome == Called::Outcome::Ignored) return openNull(access);
   if (!opened.done()) {
     // DOS reports a file that cannot be created for want of its folder as a missing path.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 
+#include <map>
 #include <set>
 
 #include "platform/host/dos_faults.hpp"
@@ -107,6 +108,79 @@ TEST(DosNames, DeviceNamesInAnyDirectoryCaseAndExtension) {
   Tree tree({});
   EXPECT_EQ(resolveDosName("lpt1", "/w", tree.lookup()).dosPath, "C:\\PRN");
   EXPECT_EQ(resolveDosName("x\\nul.txt", "/w", tree.lookup()).dosPath, "C:\\NUL");
+}
+
+// A host that counts what it is asked: each path looked at, each folder listed.
+struct CountingHost {
+  std::map<std::string, int> errors;  // paths not named here exist
+  std::map<std::string, std::vector<std::string>> folders;
+  std::map<std::string, int> looks, listings;
+  NameCache::Host host() {
+    return {[this](const std::string& path) {
+              ++looks[path];
+              const auto e = errors.find(path);
+              return e == errors.end() ? 0 : e->second;
+            },
+            [this](const std::string& dir) -> std::optional<std::vector<std::string>> {
+              ++listings[dir];
+              const auto f = folders.find(dir);
+              if (f == folders.end()) return std::nullopt;
+              return f->second;
+            }};
+  }
+};
+
+TEST(NameCache, EachPathAndFolderIsAskedOnceARun) {
+  CountingHost counting;
+  counting.errors = {{"/w/IN", ENOENT}, {"/w/data.prn", ENOENT}};
+  counting.folders = {{"/w", {".", "..", "DATA.PRN"}}};
+  NameCache cache(counting.host());
+  for (int i = 0; i < 3; ++i) {
+    const ResolvedName in = resolveDosName("IN", "/w", cache.lookup());
+    EXPECT_TRUE(in.parentFound);
+    EXPECT_FALSE(in.found);
+    EXPECT_TRUE(in.absent);
+    const ResolvedName data = resolveDosName("data.prn", "/w", cache.lookup());
+    EXPECT_TRUE(data.found);
+    EXPECT_EQ(data.hostPath, "/w/DATA.PRN");
+  }
+  EXPECT_EQ(counting.looks,
+            (std::map<std::string, int>{{"/w", 1}, {"/w/IN", 1}, {"/w/data.prn", 1}}));
+  EXPECT_EQ(counting.listings, (std::map<std::string, int>{{"/w", 1}}));
+}
+
+TEST(NameCache, TheProgramsNewEntryIsLookedForAgain) {
+  CountingHost counting;
+  counting.errors = {{"/w/new", ENOENT}, {"/w/NEW", ENOENT}};
+  counting.folders = {{"/w", {}}};
+  NameCache cache(counting.host());
+  EXPECT_TRUE(resolveDosName("new", "/w", cache.lookup()).absent);
+  // The program makes "new": the folder's listing and what was known of the path go.
+  counting.errors.erase("/w/new");
+  counting.folders["/w"] = {"new"};
+  cache.entryMade("/w/new");
+  EXPECT_TRUE(resolveDosName("new", "/w", cache.lookup()).found);
+  const ResolvedName other = resolveDosName("NEW", "/w", cache.lookup());
+  EXPECT_TRUE(other.found);
+  EXPECT_EQ(other.hostPath, "/w/new");
+  EXPECT_EQ(counting.listings["/w"], 2);
+}
+
+TEST(NameCache, OnlyAPathTheHostSaysIsNotThereIsAbsent) {
+  // A folder that can be listed but not searched: the name's entry may be there, unseen.
+  CountingHost counting;
+  counting.errors = {{"/w/locked", EACCES}, {"/w/gone", ENOENT}, {"/x/f", ENOENT}};
+  counting.folders = {{"/w", {}}};
+  NameCache cache(counting.host());
+  const ResolvedName locked = resolveDosName("locked", "/w", cache.lookup());
+  EXPECT_TRUE(locked.parentFound);
+  EXPECT_FALSE(locked.absent);
+  EXPECT_TRUE(resolveDosName("gone", "/w", cache.lookup()).absent);
+  // A folder that cannot be listed says nothing of its entries.
+  EXPECT_FALSE(resolveDosName("\\x\\f", "/w", cache.lookup()).absent);
+  // A lookup without the absence question never calls a name absent.
+  Tree tree({"/w"});
+  EXPECT_FALSE(resolveDosName("gone", "/w", tree.lookup()).absent);
 }
 
 TEST(DosNames, CurrentDirectoryInDosForm) {

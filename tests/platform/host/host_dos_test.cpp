@@ -143,6 +143,35 @@ TEST_F(HostDosTest, FailuresGiveDosErrorNumbers) {
   EXPECT_EQ(dos_->lastError(), kAccessDenied);
 }
 
+// A run opens a missing file read-write, write-only and read-only, and asks its full path: the
+// host is asked once, and every answer is the error DOS gives. A file the program makes itself
+// is found at once, in any spelling.
+TEST_F(HostDosTest, AMissingNameIsLookedForOnceAndTheProgramsNewFileIsFound) {
+  put("Capture.Prn", "x");
+  const std::uint64_t before = dos_->systemCalls();
+  EXPECT_EQ(dos_->open("missing", Access::ReadWrite, Sharing::DenyNone), std::nullopt);
+  EXPECT_EQ(dos_->lastError(), kFileNotFound);
+  const std::uint64_t first = dos_->systemCalls() - before;
+  EXPECT_GT(first, 0U);
+  for (const Access access : {Access::WriteOnly, Access::ReadOnly}) {
+    EXPECT_EQ(dos_->open("missing", access, Sharing::DenyNone), std::nullopt);
+    EXPECT_EQ(dos_->lastError(), kFileNotFound);
+    EXPECT_EQ(dos_->extendedError(), kFileNotFound);
+  }
+  EXPECT_EQ(dos_->fullPath("missing"), dosDir() + "\\MISSING");
+  EXPECT_EQ(dos_->systemCalls() - before, first);
+
+  const auto made = dos_->create("Missing");
+  ASSERT_TRUE(made);
+  dos_->close(*made);
+  const Handle again = openOk("MISSING");
+  EXPECT_EQ(dos_->fullPath("missing"), dosDir() + "\\MISSING");
+  dos_->close(again);
+  EXPECT_TRUE(fs::exists(dir_ / "Missing"));
+  const Handle capture = openOk("capture.prn", Access::ReadOnly);
+  EXPECT_EQ(readAll(capture), "x");
+}
+
 TEST_F(HostDosTest, ReadOnlyFileRefusesWritingButOpensForReading) {
   put("ro", "keep");
   fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::group_read);
