@@ -38,16 +38,21 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
   host::endIfSignalled();
   if (!buffered_.empty()) flushWaitingLines(false);
   viewsChanged();
-  file.block.resize(kCacheBlock);
+  if (!file.block) file.block = std::make_unique_for_overwrite<std::byte[]>(kCacheBlock);
   file.blockValid = false;
   std::size_t length = 0;
   while (length < kCacheBlock) {
     const Called read = callHost({HostCall::Read}, [&] {
-      return ::pread(file.inFd, file.block.data() + length, kCacheBlock - length,
+      return ::pread(file.inFd, file.block.get() + length, kCacheBlock - length,
                      static_cast<off_t>(blockStart + length));
     });
     if (read.done() && read.value > 0) {
       length += static_cast<std::size_t>(read.value);
+      // A short read that reaches the size the file is known to have is its end: no second
+      // read to find that out. (A file that has grown since shows at the next read past it.)
+      if (length < kCacheBlock && file.size && file.size->has_value() &&
+          blockStart + length >= **file.size)
+        break;
       continue;
     }
     if (read.outcome == Called::Outcome::Failed) return false;
@@ -72,7 +77,7 @@ std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
   if ((!held || pastEnd) && !loadBlock(file, start)) return std::nullopt;
   const std::size_t offset = static_cast<std::size_t>(file.position - start);
   if (offset >= file.blockLength) return std::span<const std::byte>{};
-  return std::span<const std::byte>(file.block.data() + offset, file.blockLength - offset);
+  return std::span<const std::byte>(file.block.get() + offset, file.blockLength - offset);
 }
 
 std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::byte> into) {
@@ -124,7 +129,7 @@ std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::ui
     const std::size_t length = std::min(wanted, file->blockLength - offset);
     file->position = position + length;
     noteView(file->id);
-    return std::span<const std::byte>(file->block.data() + offset, length);
+    return std::span<const std::byte>(file->block.get() + offset, length);
   }
   file->position = position;
   const auto held = heldBytes(*file);

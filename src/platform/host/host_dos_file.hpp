@@ -64,8 +64,9 @@ struct HostDos::OpenFile {
   FileIdentity id;
   std::uint64_t position = 0;
 
-  // Plain files: one cached block.
-  std::vector<std::byte> block;
+  // Plain files: one cached block of kCacheBlock bytes, made at the first read and left
+  // uninitialised: a read of a small file touches only the pages its bytes fill.
+  std::unique_ptr<std::byte[]> block;
   std::uint64_t blockStart = 0;
   std::size_t blockLength = 0;
   std::uint64_t blockGeneration = 0;
