@@ -18,6 +18,8 @@ expect_eq "the manual page's footer" \
   "$(sed -n 's/^\.TH [^"]*"[^"]*" "quotewell \([^"]*\)".*/\1/p' "$source_dir/docs/quotewell.1")" "$version"
 # The source date: SOURCE_DATE_EPOCH, else the last commit's time (cmake/source_date.cmake).
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null)}
+[ -n "$epoch" ] ||
+  echo "no git history and no SOURCE_DATE_EPOCH: the package's dates and snapshot version are not checked"
 unreleased=$(grep -c '^## Unreleased' "$source_dir/CHANGELOG.md")
 package_version=$version
 if [ "$unreleased" -gt 0 ]; then
