@@ -2,7 +2,8 @@
 # The capture rules as the README and the manual page state them, checked against the program.
 # The columns are taken from the documents' own sentences; then a price is put at every place
 # from well left to well right of them, and the program must read it right at exactly the
-# places the documents name and nowhere else. Both documents must name the same places.
+# places the documents name and nowhere else. Both documents must name the same places, and
+# their worked examples of a whole number alone must give what they say.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh" || exit 1
 
@@ -39,6 +40,26 @@ ranges_of() {  # ranges_of DOCUMENT FILE
 
 readme_ranges=$(ranges_of README.md "$source_dir/README.md")
 read -r _ point decimal_from decimal_to <<<"$(grep '^decimal ' <<<"$readme_ranges")"
+
+# The documents' worked examples of a whole number alone, as "NUMBER FIRST LAST VALUE" lines:
+# "`99` in columns 48-49 or in 52-53 gives 99, in 47-48 it gives 9" and the like.
+examples_of() {  # examples_of DOCUMENT FILE
+  local sentence number rest token ranges=()
+  sentence=$(stated "$1" "$(plain_text "$2")" 'a whole number alone within columns [0-9]+-[0-9]+[^;]*;')
+  rest=${sentence#*columns [0-9]*-[0-9]* }
+  number=$(grep -oE '[0-9]+' <<<"$rest" | head -n 1)
+  rest=${rest#*"$number"}
+  while read -r token; do
+    case $token in
+      gives*)
+        for range in "${ranges[@]}"; do echo "$number ${range/-/ } ${token#gives }"; done
+        ranges=() ;;
+      *) ranges+=("$token") ;;
+    esac
+  done < <(grep -oE '[0-9]+-[0-9]+|gives [0-9]+' <<<"$rest")
+}
+examples=$(examples_of README.md "$source_dir/README.md"; examples_of "docs/quotewell.1" "$source_dir/docs/quotewell.1")
+[ "$(wc -l <<<"$examples")" -ge 4 ] || fail "the documents' examples of a whole number alone: [$examples]"
 manual_ranges=$(ranges_of "docs/quotewell.1" "$source_dir/docs/quotewell.1")
 expect_eq "the manual page's columns against the README's" "$manual_ranges" "$readme_ranges"
 [ "$(grep -c '^whole-and-fraction' <<<"$readme_ranges")" -gt 0 ] &&
@@ -97,6 +118,11 @@ for number in "${numbers[@]}"; do
     add_case "$number alone in columns $first-$last" "$(row W 1 W "$first" "$number")" "$number" "$n"
   done
 done
+while read -r number first last value; do
+  [ "$((last - first + 1))" = "${#number}" ] || fail "an example puts $number in columns $first-$last"
+  add_case "the documents' example: $number in columns $first-$last gives $value" \
+    "$(row W 1 W "$first" "$number")" "$value" yes
+done <<<"$examples"
 for first in $(seq 44 55); do
   fraction_at "$first" "$((first + 2))" && n=yes || n=no
   add_case "3/8 alone in columns $first-$((first + 2))" "$(row F 1 F "$first" 3/8)" 0.375 "$n"
