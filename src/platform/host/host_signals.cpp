@@ -73,22 +73,32 @@ void onCrash(int signo) {
   raise(signo);
 }
 
+// The signals the program puts handlers on: those that end the run or break into it, the
+// resize, and the crashes that give the terminal back first.
+constexpr std::array kHandledSignals{
+    SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+    SIGPROF, SIGWINCH, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
+
+bool ignoredNow(int signo) {
+  struct sigaction current {};
+  return ::sigaction(signo, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+         current.sa_handler == SIG_IGN;
+}
+
 // Whether the signal was ignored when the process started. A parent that ignores a signal for
 // its child (nohup for SIGHUP; a non-interactive shell for SIGINT of a background job) means
-// the child not to be ended by it, so such a signal stays ignored. Read once, before any
-// handler of ours is installed; a later look would see HostDos's own ignoring of SIGPIPE.
+// the child not to be ended by it, so such a signal stays ignored. Read once for the signals
+// the program handles, before any handler of ours is installed; a later look would see
+// HostDos's own ignoring of SIGPIPE. (Any other signal is looked at when asked.)
 bool ignoredAtStart(int signo) {
   static const std::array<bool, NSIG> ignored = [] {
     std::array<bool, NSIG> at{};
-    for (int s = 1; s < NSIG; ++s) {
-      struct sigaction current {};
-      at[static_cast<std::size_t>(s)] = ::sigaction(s, nullptr, &current) == 0 &&
-                                        (current.sa_flags & SA_SIGINFO) == 0 &&
-                                        current.sa_handler == SIG_IGN;
-    }
+    for (const int s : kHandledSignals) at[static_cast<std::size_t>(s)] = ignoredNow(s);
     return at;
   }();
-  return signo > 0 && signo < NSIG && ignored[static_cast<std::size_t>(signo)];
+  if (std::find(kHandledSignals.begin(), kHandledSignals.end(), signo) == kHandledSignals.end())
+    return signo > 0 && signo < NSIG && ignoredNow(signo);
+  return ignored[static_cast<std::size_t>(signo)];
 }
 
 // Taken when the program is loaded, before main() and so before anything of ours changes a
