@@ -121,7 +121,9 @@ expect_eq "under nohup, SIGHUP then SIGTERM: status" "$status" 143
 
 # --- faults with a reason of their own ---
 fresh
-for ((i = 1; i <= 3000; i++)); do printf '%s\r\nT%-9d12.25\r\n' "$HEADER" "$i"; done >"$scratch/DJNR.PRN"
+# 10,000 price lines, 160 KB: more than the FIFO and the reader's one read can hold, so the run
+# cannot have written them all before the reader goes, however soon it starts.
+for ((i = 1; i <= 10000; i++)); do printf '%s\r\nT%-9d12.25\r\n' "$HEADER" "$i"; done >"$scratch/DJNR.PRN"
 mkfifo "$scratch/PF"
 printf 'OUTPUT=PF\r\n' >"$scratch/OUTQ"
 head -c 10 "$scratch/PF" >/dev/null &
