@@ -66,10 +66,17 @@ class LineBuilder {
   std::size_t length_ = 0;
 };
 
+// A word of a line, and whether it stood in double quotes.
+struct Word {
+  std::string_view text;
+  bool quoted = false;
+  bool operator==(std::string_view other) const { return !quoted && text == other; }
+};
+
 // The blank-separated words of a line; a word in double quotes may hold blanks, and its
 // quotes are taken off. A ";" outside quotes starts a comment, which ends the words.
-std::vector<std::string_view> wordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
+std::vector<Word> wordsOf(std::string_view line) {
+  std::vector<Word> words;
   std::size_t at = 0;
   while (at < line.size()) {
     if (line[at] == ' ') {
@@ -80,12 +87,12 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
     if (line[at] == '"') {
       const std::size_t close = line.find('"', at + 1);
       if (close == std::string_view::npos) return {};  // an open quote: not a line of ours
-      words.push_back(line.substr(at + 1, close - at - 1));
+      words.push_back({line.substr(at + 1, close - at - 1), true});
       at = close + 1;
       continue;
     }
     const std::size_t end = std::min(line.find(' ', at), line.size());
-    words.push_back(line.substr(at, end - at));
+    words.push_back({line.substr(at, end - at), false});
     at = end;
   }
   return words;
@@ -144,7 +151,9 @@ std::optional<std::string> dateOfWord(std::string_view word) {
 }
 
 // A time of day after a ledger price's date: HH:MM or HH:MM:SS.
-bool isTimeWord(std::string_view word) {
+bool isTimeWord(const Word& quotedOrNot) {
+  if (quotedOrNot.quoted) return false;
+  const std::string_view word = quotedOrNot.text;
   if (word.size() != 5 && word.size() != 8) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
     if (i % 3 == 2 ? word[i] != ':' : !isDigit(word[i])) return false;
@@ -152,7 +161,9 @@ bool isTimeWord(std::string_view word) {
   return true;
 }
 
-bool isNumberWord(std::string_view word) {
+bool isNumberWord(const Word& quotedOrNot) {
+  if (quotedOrNot.quoted) return false;
+  const std::string_view word = quotedOrNot.text;
   if (word.empty()) return false;
   bool digit = false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -168,38 +179,42 @@ bool isNumberWord(std::string_view word) {
 
 // A price's amount, as the words after the commodity: the number and the currency, in either
 // order.
-bool amountInCurrency(std::span<const std::string_view> words, std::string_view currency) {
+bool amountInCurrency(std::span<const Word> words, std::string_view currency) {
   if (words.size() != 2) return false;
-  return (isNumberWord(words[0]) && words[1] == currency) ||
-         (words[0] == currency && isNumberWord(words[1]));
+  // A currency may be quoted as any commodity may.
+  return (isNumberWord(words[0]) && words[1].text == currency) ||
+         (words[0].text == currency && isNumberWord(words[1]));
 }
 
 std::optional<std::string> ledgerKey(const PriceFormat& format, std::string_view line) {
   const auto words = wordsOf(line);
   // The "P" has to open the line: a P further in is part of something else.
-  if (words.size() < 4 || words[0] != "P" || line.front() != 'P') return std::nullopt;
-  const auto date = dateOfWord(words[1]);
+  if (words.size() < 4 || !(words[0] == "P") || line.front() != 'P') return std::nullopt;
+  const auto date = words[1].quoted ? std::nullopt : dateOfWord(words[1].text);
   if (!date) return std::nullopt;
   std::size_t at = 2;
   if (isTimeWord(words[at])) ++at;
   if (words.size() - at != 3) return std::nullopt;
   if (!amountInCurrency(std::span(words).subspan(at + 1), format.currency)) return std::nullopt;
-  return priceKey(format, *date, words[at]);
+  return priceKey(format, *date, words[at].text);
 }
 
 std::optional<std::string> beancountKey(const PriceFormat& format, std::string_view line) {
   const auto words = wordsOf(line);
-  if (words.size() != 5 || line.front() == ' ' || words[1] != "price") return std::nullopt;
-  const auto date = dateOfWord(words[0]);
-  if (!date || !isNumberWord(words[3]) || words[4] != format.currency) return std::nullopt;
-  return priceKey(format, *date, words[2]);
+  if (words.size() != 5 || line.front() == ' ' || !(words[1] == "price")) return std::nullopt;
+  // Beancount quotes no commodity, currency or number.
+  if (words[0].quoted || words[2].quoted) return std::nullopt;
+  const auto date = dateOfWord(words[0].text);
+  if (!date || !isNumberWord(words[3]) || !(words[4] == format.currency)) return std::nullopt;
+  return priceKey(format, *date, words[2].text);
 }
 
 std::optional<std::string> gnucashKey(const PriceFormat& format, std::string_view line) {
   const auto fields = csvFieldsOf(line);
   if (!fields || fields->size() != 5) return std::nullopt;
   const auto date = dateOfWord((*fields)[0]);
-  if (!date || !isNumberWord((*fields)[3]) || (*fields)[4] != format.currency) return std::nullopt;
+  if (!date || !isNumberWord(Word{(*fields)[3]}) || (*fields)[4] != format.currency)
+    return std::nullopt;
   PriceFormat asRead = format;
   asRead.nameSpace = (*fields)[1];
   return priceKey(asRead, *date, (*fields)[2]);
@@ -234,11 +249,11 @@ CommodityFit fitOf(FormatKind kind, std::string_view commodity) {
   if (commodity.empty()) return CommodityFit::Empty;
   if (kind == FormatKind::Beancount)
     return isBeancountCommodity(commodity) ? CommodityFit::Fits : CommodityFit::NotAName;
-  // A CSV field can quote a double quote, ledger's quotes cannot hold one; neither reader
-  // takes control characters or bytes that are not text in its encoding.
+  // Ledger's quotes cannot hold a double quote. A CSV field could, doubled, but the doubling
+  // would let the longest line outgrow the record. Neither reader takes control characters or
+  // bytes that are not text in its encoding.
   const bool printable = std::all_of(commodity.begin(), commodity.end(), isPrintable);
-  const bool quotable =
-      kind == FormatKind::Gnucash || commodity.find('"') == std::string_view::npos;
+  const bool quotable = commodity.find('"') == std::string_view::npos;
   return printable && quotable ? CommodityFit::Fits : CommodityFit::CannotBeQuoted;
 }
 

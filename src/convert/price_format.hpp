@@ -66,7 +66,7 @@ std::optional<std::string> dateText(int year, int month, int day);
 // Stores the dated price line into the record of a price file, cut to the record and
 // blank-padded. The commodity fits the format (fitOf) and is at most kLongestCommodity long.
 // Ledger's commodity is quoted when it holds anything but letters; a GnuCash field that holds
-// a comma is quoted as CSV quotes it.
+// a comma is quoted as CSV quotes it. The namespace holds no double quote, comma or blank.
 void composeDatedLine(std::span<char> record, const PriceFormat& format, std::string_view date,
                       std::string_view commodity, const Price& price);
 

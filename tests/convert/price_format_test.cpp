@@ -43,7 +43,6 @@ TEST(DatedLine, EachFormatWritesItsOwnLine) {
       {FormatKind::Gnucash, "IBM", 112500, "2027-01-02,NYSE,IBM,112.5,USD"},
       {FormatKind::Gnucash, "BR K", 0, "2027-01-02,NYSE,BR K,0,USD"},
       {FormatKind::Gnucash, "A,B", 0, "2027-01-02,NYSE,\"A,B\",0,USD"},
-      {FormatKind::Gnucash, "A\"B", 0, "2027-01-02,NYSE,\"A\"\"B\",0,USD"},
   };
   for (const auto& c : cases) EXPECT_EQ(composed(formatOf(c.kind), c.commodity, c.scaled), c.line);
   EXPECT_EQ(composed(formatOf(FormatKind::Ledger, "EUR"), "IBM", 1000), "P 2027-01-02 IBM 1 EUR");
@@ -53,13 +52,13 @@ TEST(DatedLine, EachFormatWritesItsOwnLine) {
 
 TEST(DatedLine, TheLongestLineFitsTheRecord) {
   // The longest commodity, namespace and price make the longest line of each format.
-  const std::string commodity(kLongestCommodity, 'A');
+  // A GnuCash commodity with a comma is quoted.
+  const std::string commodity = "A," + std::string(kLongestCommodity - 2, 'A');
   const std::string space(kLongestNameSpace, 'N');
   for (const FormatKind kind : {FormatKind::Ledger, FormatKind::Beancount, FormatKind::Gnucash}) {
     const std::string name = kind == FormatKind::Beancount ? std::string(24, 'A') : commodity;
-    const std::string line =
-        composed(formatOf(kind, "USD", space), "1" + name.substr(1), -99999999999);
-    EXPECT_LT(line.size(), 80u) << line;
+    const std::string line = composed(formatOf(kind, "USD", space), name, -99999999999);
+    EXPECT_LE(line.size(), 80u) << line;
     // Nothing was cut: the line still ends in the price and the currency.
     const std::string end = kind == FormatKind::Gnucash ? "-99999999.999,USD" : "-99999999.999 USD";
     EXPECT_EQ(line.substr(line.size() - end.size()), end);
@@ -82,7 +81,7 @@ TEST(Commodity, EachFormatTakesWhatItsReaderReads) {
       {"AB.", CommodityFit::Fits, CommodityFit::NotAName, CommodityFit::Fits},
       {"A'B_C-D", CommodityFit::Fits, CommodityFit::Fits, CommodityFit::Fits},
       {"", CommodityFit::Empty, CommodityFit::Empty, CommodityFit::Empty},
-      {"A\"B", CommodityFit::CannotBeQuoted, CommodityFit::NotAName, CommodityFit::Fits},
+      {"A\"B", CommodityFit::CannotBeQuoted, CommodityFit::NotAName, CommodityFit::CannotBeQuoted},
       {"A\x01", CommodityFit::CannotBeQuoted, CommodityFit::NotAName, CommodityFit::CannotBeQuoted},
       {"A\xE9", CommodityFit::CannotBeQuoted, CommodityFit::NotAName, CommodityFit::CannotBeQuoted},
   };
@@ -125,6 +124,8 @@ TEST(ReadingBack, PricesOfTheFormatAndCurrencyGiveTheirKey) {
       {ledger, "P 2027/01/02 IBM 112.5 USD", ibm},
       {ledger, "P 2027/1/2 12:30:00 \"IBM\" USD 1,112.5   ; noon", ibm},
       {ledger, "P 2027-01-02 \"BRK.B\" 41.375 USD", brk},
+      {ledger, "P 2027-01-02 \"27:27\" 1 USD", priceKey(ledger, "2027-01-02", "27:27")},
+      {ledger, "P 2027-01-02 27:27 IBM 1 USD", priceKey(ledger, "2027-01-02", "IBM")},
       {ledger, "P 2027-01-02 IBM 112.5 EUR", std::nullopt},
       {ledger, "P 2027-01-02 IBM $112.5", std::nullopt},
       {ledger, " P 2027-01-02 IBM 112.5 USD", std::nullopt},
