@@ -27,10 +27,42 @@ void setOutput(Arguments& arguments, std::string_view value) {
   arguments.output = std::string(value);
 }
 
+void setFormat(Arguments& arguments, std::string_view value) {
+  arguments.prices.format = std::string(value);
+}
+
+void setDate(Arguments& arguments, std::string_view value) {
+  arguments.prices.date = std::string(value);
+}
+
+void setCurrency(Arguments& arguments, std::string_view value) {
+  arguments.prices.currency = std::string(value);
+}
+
+void setNamespace(Arguments& arguments, std::string_view value) {
+  arguments.prices.nameSpace = std::string(value);
+}
+
+void setMap(Arguments& arguments, std::string_view value) {
+  arguments.prices.mapFile = std::string(value);
+}
+
+void setAppend(Arguments& arguments, std::string_view) {
+  arguments.prices.append = true;
+}
+
 // One entry for each switch; --help lists them in this order.
 constexpr std::array kSwitchTable{
     GnuSwitch{"output", 'o', "FILE", setOutput,
-              "write the price file FILE (- standard output, NONE none)"},
+              "the price file FILE (- standard output, NONE none)"},
+    GnuSwitch{"format", 'f', "NAME", setFormat,
+              "quicken (default), ledger, hledger, beancount, gnucash"},
+    GnuSwitch{"date", 0, "YYYY-MM-DD", setDate,
+              "the date on each line (default: the capture's day)"},
+    GnuSwitch{"currency", 0, "CODE", setCurrency, "the currency of the prices (default USD)"},
+    GnuSwitch{"namespace", 0, "NAME", setNamespace, "GnuCash's namespace (default NYSE)"},
+    GnuSwitch{"map", 0, "FILE", setMap, "rename tickers by FILE's TICKER=NAME lines"},
+    GnuSwitch{"append", 0, "", setAppend, "add to the price file, without the prices it holds"},
     GnuSwitch{"help", 'h', "", askHelp, "show this text (/? too)"},
     GnuSwitch{"version", 0, "", askVersion, "show the version"},
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "failures/questions.hpp"
+#include "run/price_settings.hpp"
 #include "run/switches.hpp"
 
 namespace run {
@@ -26,6 +27,9 @@ struct Arguments {
   std::vector<std::string> captures;
   // -o FILE: the price file ("-" standard output, NONE no price file); empty: OUTQ names it.
   std::optional<std::string> output;
+  // The price file's form and what its lines carry (-f, --date, --currency, --namespace, --map,
+  // --append), as given; checked once the run has its DOS.
+  PriceSettings prices;
   // The diagnostic lines of an argument that is refused (an unknown switch, a switch without its
   // value), each without the "quotewell: " that begins it. The run does not start.
   std::vector<std::string> refusal;

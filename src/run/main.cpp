@@ -32,6 +32,7 @@
 #include "platform/process_end.hpp"
 #include "run/arguments.hpp"
 #include "run/main_procedure.hpp"
+#include "run/price_settings.hpp"
 #include "run/run_report.hpp"
 #include "run/switches.hpp"
 #include "screen/screens.hpp"
@@ -211,6 +212,20 @@ int runProgram(const std::vector<std::string>& arguments) {
                      ", which emptying it would lose; nothing is converted");
     platform::endProcess(statuses.refusal());
   }
+  // The price file's settings, and the ticker map read, before the terminal is taken over and
+  // before any file is written: a value that cannot be taken refuses the run.
+  run::PriceSettings priceSettings = given.prices;
+  priceSettings.toStandardOutput = given.output == run::kStandardStream;
+  run::PriceChoice priceChoice = [&] {
+    files::FileContext mapFiles(dos);
+    return run::choosePriceOutput(priceSettings, mapFiles, dos.now());
+  }();
+  if (priceChoice.refusal) {
+    diagnostics.setHeadless();
+    diagnostics.fail(*priceChoice.refusal);
+    platform::endProcess(statuses.refusal());
+  }
+  for (const std::string& warning : priceChoice.warnings) diagnostics.warn(warning);
   if (const int error = dos.currentDirectoryError(); error != 0) {
     // Every name of the run is relative to it: without it nothing is opened at all.
     diagnostics.setHeadless();
@@ -253,6 +268,7 @@ int runProgram(const std::vector<std::string>& arguments) {
     run::ProgramData data(files, screens, helpFile);
     data.captureNames = given.captures;
     data.priceFileName = given.output;
+    data.output = std::move(priceChoice.output);
     run::RunReport report(data, diagnostics, hostFacts(dos));
     data.report = &report;
     diagnostics.setClosingLine([&report] { return report.closingLine(); });

@@ -55,7 +55,10 @@ std::optional<std::string> readTickerMap(files::FileContext& files, const std::s
   // for its length rather than read as a shorter one.
   constexpr std::size_t kRecord = 256;
   std::array<char, kRecord> record{};
-  files::LineFile file(files, name, record);
+  // The map is named on the command line, by its host path.
+  const std::string hostName = platform::hostPathName(name);
+  files::LineFile file(files, {}, record);
+  file.setHostName(hostName);
   files::REWIND(file);
   const files::ErrorCode opened = files.errorCode();
   if (opened != 0 && opened != files::kEndOfFile) {
@@ -154,10 +157,11 @@ PriceChoice choosePriceOutput(const PriceSettings& settings, files::FileContext&
   if (settings.nameSpace) {
     const std::string& space = *settings.nameSpace;
     if (space.empty() || space.size() > convert::kLongestNameSpace || !isPrintable(space) ||
-        space.find_first_of("\" ") != std::string::npos)
+        space.find_first_of("\" ,") != std::string::npos)
       return refuse("--namespace=" + space + ": not a namespace; give up to " +
                     std::to_string(convert::kLongestNameSpace) +
-                    " printable characters without blanks, such as NYSE or NASDAQ");
+                    " printable characters without blanks, commas or quotes, such as NYSE "
+                    "or NASDAQ");
     if (kind != FormatKind::Gnucash)
       return refuse("--namespace: only the gnucash format has a namespace");
     out.format.nameSpace = space;

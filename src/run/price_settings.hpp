@@ -32,7 +32,7 @@ struct PriceChoice {
 };
 
 // Checks the settings against each other and against today's date, and reads the ticker map
-// through the line files. The map's name is read as a file name of the DOS layer.
+// through the line files. The map is named by its host path, as the shell passed it.
 PriceChoice choosePriceOutput(const PriceSettings& settings, files::FileContext& files,
                               const platform::DosDateTime& today);
 

@@ -103,7 +103,8 @@ void settlePriceDate(ProgramData& d) {
   }
   // A capture's prices are those of the day it was saved. A stream has no such day: its quotes
   // are arriving now.
-  const auto written = files::lastWritten(d.CAPTURE);
+  const bool standardInput = d.captureSource == platform::kStandardInputName;
+  const auto written = standardInput ? std::nullopt : files::lastWritten(d.CAPTURE);
   const platform::DosDateTime day = written ? *written : d.files.dos().now();
   out.date = convert::dateText(day.year, day.month, day.day).value_or(std::string{});
 }

@@ -168,6 +168,25 @@ TEST(ArgumentsTest, EverySwitchOfTheTableIsReadByItsNames) {
   }
 }
 
+TEST(ArgumentsTest, ThePriceSwitchesCarryTheirValuesAsGiven) {
+  const Arguments read =
+      readArguments({"-f", "beancount", "--date=2027-01-02", "--currency", "EUR",
+                     "--namespace=AMEX", "--map", "my map", "--append", "--", "--append"});
+  EXPECT_TRUE(read.refusal.empty()) << joined(read.refusal);
+  EXPECT_EQ(read.prices.format, "beancount");
+  EXPECT_EQ(read.prices.date, "2027-01-02");
+  EXPECT_EQ(read.prices.currency, "EUR");
+  EXPECT_EQ(read.prices.nameSpace, "AMEX");
+  EXPECT_EQ(read.prices.mapFile, "my map");
+  EXPECT_TRUE(read.prices.append);
+  EXPECT_EQ(read.captures, std::vector<std::string>{"--append"});
+  // Unchecked here: the values are checked once the run has its DOS.
+  EXPECT_EQ(readArguments({"--format=qif"}).prices.format, "qif");
+  EXPECT_FALSE(readArguments({"monday.prn"}).prices.format.has_value());
+  EXPECT_EQ(joined(readArguments({"--apend"}).refusal),
+            "unknown switch \"--apend\"" + kLists + "|did you mean \"--append\"?");
+}
+
 TEST(ArgumentsTest, TheHelpHasALineForEverySwitch) {
   const std::string help = switchHelp();
   for (const GnuSwitch& entry : gnuSwitches()) {

@@ -348,7 +348,7 @@ TEST(PriceSettingsTest, ValuesThatCannotBeTakenRefuseTheRun) {
        }),
        std::nullopt,
        "--namespace=NEW YORK: not a namespace; give up to 16 printable characters without "
-       "blanks, such as NYSE or NASDAQ"},
+       "blanks, commas or quotes, such as NYSE or NASDAQ"},
       {with([](auto& s) {
          s.append = true;
          s.toStandardOutput = true;
