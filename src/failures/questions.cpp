@@ -36,15 +36,12 @@ Switches:
                the run is refused, a pool too small for the run halts it)
 
 What the run could not do is said on standard error after "quotewell: ".
-
 Exit status without /E: 255 after a normal end, a refusal, a fatal halt or
-Abort; 0 after Esc at the Ctrl-C stop window; 130 after SIGINT without a
-terminal. With /E:
+Abort; 0 after Esc at the stop window; 130 after SIGINT headless. With /E:
   0    a quote table converted and every price line written (or output off)
   1    no quote table found, nothing failed
-  2    could not run, read or write: a refusal, a capture that cannot be
-       opened or read, an invalid name, a price file not written in full,
-       a fatal halt, Abort
+  2    could not run, read or write: a refusal, an unreadable capture, an
+       invalid name, a price file not written in full, a fatal halt, Abort
   130  interrupted: Esc or Ctrl-Q at the stop window, SIGINT headless
 A current folder that cannot be found gives 2 with or without /E.
 
