@@ -41,6 +41,10 @@ class LineFile {
   std::uint64_t readBase() const { return readBase_; }
   std::uint64_t lastLength() const { return lastLength_; }
   std::span<char> record() const { return record_; }
+  // The DOS error of the first read that DOS refused since the file was last positioned, the
+  // look-ahead included; 0 when none was. Such a read leaves the record and the error code as
+  // any failed read does, but the data from there on is not known, so nothing may be made of it.
+  platform::DosError readRefusal() const { return readRefusal_; }
 
   // The bytes that end each line APPENDLINE writes: CR LF, as DOS text has it, or LF alone, for
   // files that Unix programs read.
@@ -102,6 +106,8 @@ class LineFile {
   // The name the file opens by, and whether it may be opened by it (13 when not).
   std::string_view name() const;
   bool nameIsValid(std::string_view name) const;
+  // A read that DOS refused: its error becomes the error code, and the first is kept.
+  [[gnu::cold]] void noteRefusedRead();
   // Opening; false (with the error code set) when the file stays closed.
   bool open();
   bool ensureOpen() { return open_ || open(); }
@@ -133,13 +139,14 @@ class LineFile {
   const std::uint64_t& memoryChanges_;
   std::size_t workWidth_;  // of the work buffer, fixed by the record's length
   std::uint64_t memoryCheckedAt_ = UINT64_MAX;
+  platform::DosError readRefusal_ = platform::kNoError;
 };
 
 // Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no
-// line follows).
+// line follows, the DOS error when DOS refuses the look-ahead).
 void REWIND(LineFile& file);
 // Reads the next line into the record (33 when not open or positioned, 34 when no line is left, the
-// DOS error when DOS refuses the read).
+// DOS error when DOS refuses the read, or the look-ahead after the line).
 void READNEXT(LineFile& file);
 // True when no line is left or the file is not open; leaves the error code alone.
 bool ATEND(const LineFile& file);

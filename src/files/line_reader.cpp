@@ -161,8 +161,9 @@ LineRead refusedRead() {
   result.found = true;
   result.consumed = consumed;
   if (stop == Stop::LineFeed) {
-    result.endFollows =
-        pos < view->size() ? isEndOfData(view->subspan(pos)) : endOfDataAt(bytes, from + consumed);
+    result.endFollows = pos < view->size()
+                            ? isEndOfData(view->subspan(pos))
+                            : endOfDataAt(bytes, from + consumed, result.lookAheadRefused);
   } else {
     result.endFollows = true;
   }
@@ -171,8 +172,9 @@ LineRead refusedRead() {
 
 }  // namespace
 
-bool endOfDataAt(HeldView& bytes, std::uint64_t at) {
+bool endOfDataAt(HeldView& bytes, std::uint64_t at, bool& refused) {
   const auto view = bytes.from(at);
+  refused = !view;
   return !view || isEndOfData(*view);
 }
 
@@ -200,14 +202,20 @@ LineRead LineFile::readLine(std::uint64_t from, std::size_t width, std::uint64_t
   const auto plain = plainLine(view, width);
   if (!plain) {
     payOwedLine(owedFrom, from);
-    return readLineByteByByte(held_, from, view, width, record_);
+    const LineRead line = readLineByteByByte(held_, from, view, width, record_);
+    if (line.lookAheadRefused) noteRefusedRead();
+    return line;
   }
 
   const std::size_t lineEnd = plain->end;
   fillRecordFrom(view.first(plain->length), plain->firstTab, view.size(), record_);
-  const bool endFollows = lineEnd + 1 < view.size() ? isEndOfData(view.subspan(lineEnd + 1))
-                                                    : endOfDataAt(held_, from + lineEnd + 1);
-  return LineRead{true, lineEnd + 1, endFollows, false};
+  if (lineEnd + 1 < view.size())
+    return LineRead{true, lineEnd + 1, isEndOfData(view.subspan(lineEnd + 1))};
+  // The line ends where the held bytes end, so the look-ahead asks DOS.
+  bool lookAheadRefused = false;
+  const bool endFollows = endOfDataAt(held_, from + lineEnd + 1, lookAheadRefused);
+  if (lookAheadRefused) noteRefusedRead();
+  return LineRead{true, lineEnd + 1, endFollows};
 }
 
 void fillRecord(std::span<const std::byte> line, std::span<char> record) {

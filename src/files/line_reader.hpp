@@ -24,10 +24,14 @@ struct LineRead {
   std::uint64_t consumed = 0;  // bytes taken from the file, line end included
   bool endFollows = false;     // no byte, or a Ctrl-Z, just after the consumed bytes
   bool refused = false;        // DOS refused a read: no line, whatever was read
+  // The line stands, but DOS refused the read after it. LineFile::readLine notes the refusal
+  // before it returns.
+  bool lookAheadRefused = false;
 };
 
-// True when there is no byte at `at`, or the byte there is Ctrl-Z.
-bool endOfDataAt(HeldView& bytes, std::uint64_t at);
+// True when there is no byte at `at`, or the byte there is Ctrl-Z. A read that DOS refuses
+// there counts as the end too, and sets `refused`.
+bool endOfDataAt(HeldView& bytes, std::uint64_t at, bool& refused);
 
 // Copies a line into a record: tabs go to the next column whose 0-based number is a multiple
 // of 8, the rest of a long line is ignored, a short one is padded with blanks.

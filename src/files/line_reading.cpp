@@ -11,12 +11,23 @@ void LineFile::checkWorkBufferMemory() {
   memoryCheckedAt_ = memoryChanges_;
 }
 
+void LineFile::noteRefusedRead() {
+  // A refusal always carries a DOS error; should one come without, it still counts.
+  const platform::DosError error =
+      dos().lastError() != platform::kNoError ? dos().lastError() : platform::kGeneralFailure;
+  fail(error);
+  if (readRefusal_ == platform::kNoError) readRefusal_ = error;
+}
+
 void REWIND(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) return;
   file.readBase_ = 0;
   file.readSincePositioning_ = false;
-  file.atEnd_ = endOfDataAt(file.held_, file.readBase_);
+  file.readRefusal_ = platform::kNoError;
+  bool refused = false;
+  file.atEnd_ = endOfDataAt(file.held_, file.readBase_, refused);
+  if (refused) file.noteRefusedRead();
   if (file.atEnd_) file.fail(kEndOfFile);
   file.positioned_ = true;
 }
@@ -41,7 +52,11 @@ void LineFile::readNext(std::uint64_t owedFrom) {
     lastLength_ = line.consumed;
   } else {
     // A refused read ends the data too, so that a failing device cannot keep the scan going.
-    fail(line.refused ? dos().lastError() : kEndOfFile);
+    if (line.refused) {
+      noteRefusedRead();
+    } else {
+      fail(kEndOfFile);
+    }
     lastLength_ = 0;
   }
   readBase_ = start;

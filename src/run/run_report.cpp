@@ -214,7 +214,8 @@ void RunReport::afterPriceFileReadBack(bool whole, ErrorCode code) {
     return;
   }
   priceFileReported_ = true;
-  // A read refused at the look-ahead leaves only the end of the data to be seen.
+  // A refused read, the look-ahead's included, gives its DOS error; a read that only found the
+  // data ending early gives none.
   const std::string why = code == 0 || code == files::kEndOfFile
                               ? std::string("a read of it failed")
                               : reason(code, source);

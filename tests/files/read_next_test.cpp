@@ -297,6 +297,38 @@ TEST_F(ReadNext, RefusedDosReadGivesNoLineAndItsNumber) {
   EXPECT_EQ(capture->text(), padded("A", 80));
 }
 
+TEST_F(ReadNext, ARefusedLookAheadIsTheReadsFailure) {
+  // The line ends where the bytes DOS showed end, so the look-ahead after it asks DOS. The line
+  // stands, but what follows it is not known: the error code and the read refusal say so.
+  const std::string first(kReadAhead - 2, 'x');
+  ASSERT_TRUE(dos.writeFile("CAP.PRN", first + "\r\nB\r\n"));
+  auto capture = bind("CAP.PRN");
+  REWIND(capture->file);
+  EXPECT_EQ(capture->file.readRefusal(), platform::kNoError);
+  dos.failCall(CallKind::Read, 1, platform::kCrcError);
+  READNEXT(capture->file);
+  EXPECT_EQ(code(), platform::kCrcError);
+  EXPECT_EQ(capture->text(), padded(first.substr(0, 80), 80));
+  EXPECT_TRUE(ATEND(capture->file));
+  EXPECT_EQ(capture->file.readRefusal(), platform::kCrcError);
+  READNEXT(capture->file);  // DOS is asked again; the first refusal is kept
+  EXPECT_EQ(capture->text(), padded("B", 80));
+  EXPECT_EQ(capture->file.readRefusal(), platform::kCrcError);
+  REWIND(capture->file);  // positioned again: nothing refused since
+  EXPECT_EQ(capture->file.readRefusal(), platform::kNoError);
+}
+
+TEST_F(ReadNext, ARewindWhoseLookAheadIsRefusedGivesTheDosNumber) {
+  // Not "end of file": the file may hold lines that DOS did not give.
+  ASSERT_TRUE(dos.writeFile("CAP.PRN", "A\r\n"));
+  auto capture = bind("CAP.PRN");
+  dos.failCall(CallKind::Read, 1, platform::kAccessDenied);
+  REWIND(capture->file);
+  EXPECT_EQ(code(), platform::kAccessDenied);
+  EXPECT_TRUE(ATEND(capture->file));
+  EXPECT_EQ(capture->file.readRefusal(), platform::kAccessDenied);
+}
+
 TEST_F(ReadNext, ARowCutShortByARefusedReadIsNotTaken) {
   // A refused read in the middle of a line must not leave its first part as the line: that
   // would turn "IBM ... 112 1/2" into a plausible wrong price.

@@ -282,7 +282,7 @@ TEST(Appending, APriceFileThatCannotBeReadBackGetsNothing) {
   const Outcome outcome = runWith(f, settings);
   EXPECT_EQ(outcome.prices, "P 2027-01-02 IBM 1 USD\n");
   EXPECT_EQ(outcome.said,
-            "quotewell: cannot read back the price file D.: a read of it failed; no price line is "
+            "quotewell: cannot read back the price file D.: permission denied; no price line is "
             "added to it\n");
 }
 
