@@ -17,11 +17,11 @@ namespace files {
 class LineFile;
 
 // What the writes to one line file came to: the lines appended whole, and the first write that
-// failed (creating the file, appending a line, or the close that wrote the last bytes), with the
-// lines appended before it. Nothing in the program's procedures reads it; it is for the run's
-// closing report.
+// failed (creating the file, emptying it, appending a line, or the close that wrote the last
+// bytes), with the lines appended before it. Nothing in the program's procedures reads it; it is
+// for the run's closing report.
 struct WriteTally {
-  enum class Step : std::uint8_t { None, Create, Append, Close };
+  enum class Step : std::uint8_t { None, Create, Cut, Append, Close };
   std::uint64_t lines = 0;
   Step failedAt = Step::None;
   ErrorCode failure = 0;

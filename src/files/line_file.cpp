@@ -39,7 +39,17 @@ bool LineFile::nameIsValid(std::string_view name) const {
   return hostName_ ? platform::isHostName(name) : validFileName(name);
 }
 
+void LineFile::refuseCut() {
+  failWithDosError();
+  if (cutRefused_ == platform::kNoError) cutRefused_ = context_.errorCode();
+  if (open_) close();
+}
+
 bool LineFile::open() {
+  if (cutRefused_ != platform::kNoError) {
+    fail(cutRefused_);
+    return false;
+  }
   platform::Dos& d = dos();
   const std::string_view name = this->name();
   if (!nameIsValid(name)) {

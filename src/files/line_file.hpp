@@ -108,6 +108,10 @@ class LineFile {
   bool nameIsValid(std::string_view name) const;
   // A read that DOS refused: its error becomes the error code, and the first is kept.
   [[gnu::cold]] void noteRefusedRead();
+  // A cut to zero length that DOS refused: its error becomes the error code. The file then holds
+  // lines from before, so nothing may be appended to it: it is closed, and it is not opened again
+  // for the rest of the run.
+  [[gnu::cold]] void refuseCut();
   // Opening; false (with the error code set) when the file stays closed.
   bool open();
   bool ensureOpen() { return open_ || open(); }
@@ -140,6 +144,7 @@ class LineFile {
   std::size_t workWidth_;  // of the work buffer, fixed by the record's length
   std::uint64_t memoryCheckedAt_ = UINT64_MAX;
   platform::DosError readRefusal_ = platform::kNoError;
+  platform::DosError cutRefused_ = platform::kNoError;  // the first refused cut
 };
 
 // Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no
@@ -155,7 +160,8 @@ void EMPTYFILE(LineFile& file);
 // Makes a closed file exist and be empty, then opens it (51 when it is open already).
 void CREATEFILE(LineFile& file);
 // Opens the file if it is closed and appends the record without trailing blanks, then its line
-// end (CR LF unless set otherwise).
+// end (CR LF unless set otherwise). Nothing is written to a file whose cut to zero length DOS
+// refused: it stays closed.
 void APPENDLINE(LineFile& file);
 // Closes an open file before the run ends, so that its next operation opens it again, by the
 // name its source holds then: how one capture after another is read through one line file.

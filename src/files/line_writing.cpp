@@ -94,7 +94,7 @@ bool cutToZero(platform::Dos& dos, platform::Handle handle) {
 void EMPTYFILE(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) return;
-  if (!cutToZero(file.dos(), file.handle_)) file.failWithDosError();
+  if (!cutToZero(file.dos(), file.handle_)) file.refuseCut();
 }
 
 void CREATEFILE(LineFile& file) {
@@ -105,6 +105,10 @@ void CREATEFILE(LineFile& file) {
   }
   // The steps, any of which may fail and leave the file closed.
   [&file] {
+    if (file.cutRefused_ != platform::kNoError) {
+      file.fail(file.cutRefused_);
+      return;
+    }
     const std::string_view name = file.name();
     if (!file.nameIsValid(name)) {
       file.fail(kInvalidName);
@@ -153,7 +157,7 @@ void CREATEFILE(LineFile& file) {
         return;
       }
       const bool cut = cutToZero(dos, *handle);
-      if (!cut) file.failWithDosError();
+      if (!cut) file.refuseCut();
       dos.close(*handle);
       if (!cut) return;
     }
@@ -161,9 +165,11 @@ void CREATEFILE(LineFile& file) {
     file.open();
   }();
   // Whichever step failed, a file still closed was not made: the tally keeps why.
-  if (!file.open_)
-    file.context_.noteWriteFailure(file, WriteTally::Step::Create, file.context_.errorCode(),
-                                   false);
+  if (!file.open_) {
+    const auto step =
+        file.cutRefused_ != platform::kNoError ? WriteTally::Step::Cut : WriteTally::Step::Create;
+    file.context_.noteWriteFailure(file, step, file.context_.errorCode(), false);
+  }
 }
 
 namespace {
@@ -191,8 +197,11 @@ void appendAtEnd(LineFile& file, std::span<const std::byte> text, bool countsAsL
   if (file.context_.errorCode() == 0) {
     if (countsAsLine) file.context_.noteLineWritten(file);
   } else {
+    // A full disk only when the first write that failed came short; a refused one tells its
+    // own error.
+    const bool textFailed = !text.empty() && (!done.text || *done.text < text.size());
     const bool full =
-        (done.text && *done.text < text.size()) || (done.lineEnd && *done.lineEnd < lineEnd.size());
+        textFailed ? done.text.has_value() : done.lineEnd && *done.lineEnd < lineEnd.size();
     file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(), full);
   }
 }

@@ -150,6 +150,39 @@ TEST_F(Writing, EmptyFileRefusedByDosGivesItsNumber) {
   EXPECT_EQ(dos.readFile("D"), "OLD\r\n\r\n");
 }
 
+TEST_F(Writing, NothingIsAppendedToAFileThatCouldNotBeEmptied) {
+  // Its old lines stay: a line added after them would pass for one of this run's.
+  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
+  auto prices = bind("D");
+  dos.failCall(CallKind::Write, 1, platform::kWriteProtected);
+  EMPTYFILE(prices->file);
+  EXPECT_EQ(code(), platform::kWriteProtected);
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), platform::kWriteProtected);
+  prices->setRecord("NEW");
+  APPENDLINE(prices->file);
+  EXPECT_EQ(code(), platform::kWriteProtected);
+  EXPECT_FALSE(prices->file.isOpen());
+  EXPECT_EQ(dos.readFile("D"), "OLD\r\n");
+  EXPECT_EQ(context.writeTally(prices->file).lines, 0u);
+}
+
+TEST_F(Writing, ARefusedCutOfANewFileIsTheCutsFailure) {
+  // The file is made, then its cut is refused: the tally says the cut failed, not the making.
+  auto prices = bind("D.");
+  // CREATEFILE's writes: the cut (a write of 0 bytes) is the first.
+  dos.failCall(CallKind::Write, 1, platform::kAccessDenied);
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), platform::kAccessDenied);
+  EXPECT_FALSE(prices->file.isOpen());
+  const WriteTally tally = context.writeTally(prices->file);
+  EXPECT_EQ(tally.failedAt, WriteTally::Step::Cut);
+  EXPECT_EQ(tally.failure, platform::kAccessDenied);
+  prices->setRecord("NEW");
+  APPENDLINE(prices->file);
+  EXPECT_EQ(dos.readFile("D"), "");
+}
+
 TEST_F(Writing, CreateFileEmptiesAnExistingClosedFileAndOpensIt) {
   ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
   auto prices = bind("D.");
