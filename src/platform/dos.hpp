@@ -33,6 +33,9 @@ inline constexpr DosError kCrcError = 23;
 inline constexpr DosError kSeekError = 25;  // a stream cannot go back that far
 inline constexpr DosError kGeneralFailure = 31;
 inline constexpr DosError kSharingViolation = 32;  // DOS gives it as the extended error
+// A file ended before the size it had: another program cut it while it was read. (DOS's "handle
+// end of file" number.)
+inline constexpr DosError kFileShrank = 38;
 
 // Names for what a DOS name cannot spell: a file by its host path, as the shell passed it, and
 // the program's standard input and output. Each begins with a NUL byte, which no DOS name can
