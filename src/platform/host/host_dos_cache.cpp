@@ -56,6 +56,12 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
       continue;
     }
     if (read.outcome == Called::Outcome::Failed) return false;
+    // Another program cut the file: it ends before the size it had, and what was there is
+    // gone. The bytes left are not what was meant to follow, so the read fails.
+    if (read.done() && file.size && file.size->has_value() && blockStart + length < **file.size) {
+      fail(kFileShrank);
+      return false;
+    }
     break;  // the end of the file, or an ignored fault: the bytes read so far stand
   }
   file.blockStart = blockStart;

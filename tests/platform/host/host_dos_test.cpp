@@ -103,6 +103,28 @@ TEST_F(HostDosTest, AViewStandsUntilItsFileChanges) {
   EXPECT_NE(dos_->viewChanges(), beforeClose);
 }
 
+TEST_F(HostDosTest, AFileCutByAnotherProgramWhileItIsReadFailsTheRead) {
+  // Three blocks; once the first is read another program cuts the file inside the second.
+  const std::size_t block = HostDos::kCacheBlock;
+  put("a", std::string(3 * block, 'x'));
+  const Handle reader = openOk("a");
+  ASSERT_TRUE(dos_->readAt(reader, 0, 64));
+  fs::resize_file(dir_ / "a", block + 100);
+  // The part of the second block that is left, and the third block that is gone, both end
+  // before the size the file had.
+  for (const std::uint64_t at : {std::uint64_t{block}, std::uint64_t{2 * block}}) {
+    EXPECT_FALSE(dos_->readAt(reader, at, 64)) << at;
+    EXPECT_EQ(dos_->lastError(), kFileShrank) << at;
+  }
+  // A file that only grows is read as it is.
+  put("b", std::string(100, 'y'));
+  const Handle grower = openOk("b");
+  std::ofstream(dir_ / "b", std::ios::binary | std::ios::app) << std::string(50, 'z');
+  const auto grown = dos_->readAt(grower, 0, 200);
+  ASSERT_TRUE(grown);
+  EXPECT_EQ(grown->size(), 150u);
+}
+
 TEST_F(HostDosTest, NulSwallowsWritesAndReadsNothingAnywhere) {
   for (const char* name : {"NUL", "nul.txt", "C:\\NOWHERE\\Nul.Prn"}) {
     SCOPED_TRACE(name);
