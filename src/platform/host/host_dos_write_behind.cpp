@@ -42,7 +42,13 @@ std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
   const Called cut = callHost({HostCall::Write, true}, [&] {
     return ::ftruncate(file.outFd, static_cast<off_t>(file.position));
   });
-  if (cut.outcome == Called::Outcome::Failed) return std::nullopt;
+  using Outcome = Called::Outcome;
+  if (cut.outcome == Outcome::Failed) return std::nullopt;
+  if (cut.outcome == Outcome::Full || cut.outcome == Outcome::WouldWait) {
+    // No byte is written, so a full disk cannot show as a short write: the cut is refused.
+    fail(kAccessDenied);
+    return std::nullopt;
+  }
   changed(file.id);
   *file.size = file.position;
   file.full = false;  // the cut made room
@@ -78,10 +84,9 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
     return static_cast<std::uint32_t>(bytes.size());
   }
 
-  const std::uint64_t start = file.pendingStart;
   const Flushed written = flush(file, true, FlushPart::WholeLines);
   if (written.failed) {
-    file.position = start + written.written;
+    file.position = written.landed + written.written;
     return std::nullopt;
   }
   succeed();
@@ -180,8 +185,9 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
     const off_t end = ::lseek(file.outFd, 0, SEEK_CUR);
     if (end >= static_cast<off_t>(done)) result.landed = static_cast<std::uint64_t>(end) - done;
   }
-  if (result.shortWrite) {
-    // A full disk: what reached the file goes back to its last whole line.
+  if (result.shortWrite || result.failed) {
+    // A full disk or any failed write: what reached the file goes back to its last whole line,
+    // and the handle takes no later write, so that no line can follow a lost one.
     const std::size_t whole = wholeLinesIn(bytes.data(), done);
     if (whole < done) cutBackTo(file, result.landed + whole, result.landed + done);
     done = whole;
