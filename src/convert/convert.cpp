@@ -104,6 +104,9 @@ bool outputIsOn(const Text<60>& outName) {
 void CONVERT(ConversionData& d) {
   files::READNEXT(d.CAPTURE);
   d.FOUND = 1;
+  // A capture that DOS refused to read may have left the record holding the header, or a row cut
+  // short: a price made from it would be invented.
+  if (d.CAPTURE.readRefusal() != platform::kNoError) return;
   // OUTNAME is settled at start-up, so it reads the same at both decisions.
   const bool outputOn = outputIsOn(d.OUTNAME);
   if (decide(outputOn)) openPriceFile(d);
