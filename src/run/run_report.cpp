@@ -77,6 +77,10 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Host
       }
       return;
     }
+    if (tally.failedAt == WriteTally::Step::Cut) {
+      diagnostics_.fail("cannot empty the price file " + name + ": " + reason(tally.failure, name));
+      return;
+    }
     // A close fails only while writing the bytes DOS held back, and DOS reports a full disk as
     // "access denied".
     const bool full = tally.full || (tally.failedAt == WriteTally::Step::Close &&
@@ -159,6 +163,11 @@ void RunReport::afterOutputName() {
 
 void RunReport::afterCaptureOpen(ErrorCode code) {
   if (inNameBad_ || code == 0 || code == files::kEndOfFile) return;
+  // Opened, but its first read refused (a file that may only be written, a failing device).
+  if (d_.CAPTURE.readRefusal() != platform::kNoError) {
+    captureReadFailed(d_.CAPTURE.readRefusal());
+    return;
+  }
   captureReported_ = true;
   const std::string name = captureName();
   const std::string source = captureSource();
@@ -245,10 +254,18 @@ void RunReport::afterConvert() {
   }
 }
 
+void RunReport::afterCaptureScan() {
+  if (d_.CAPTURE.readRefusal() != platform::kNoError) captureReadFailed(d_.CAPTURE.readRefusal());
+}
+
 void RunReport::captureReadFailed(ErrorCode code) {
   if (captureReported_) return;
   captureReported_ = true;
   const std::string name = captureName();
+  if (code == platform::kFileShrank) {
+    diagnostics_.fail("the capture " + name + " shrank while it was read");
+    return;
+  }
   const std::string source = captureSource();
   diagnostics_.fail("cannot read the capture " + name + " to its end: " + reason(code, source));
 }

@@ -68,6 +68,8 @@ class RunReport {
     if (code != 0 && code != files::kEndOfFile && code != files::kRecordNotAvailable)
       captureReadFailed(code);
   }
+  // After the scan: a read of the capture that DOS refused, in the scan or in CONVERT.
+  void afterCaptureScan();
 
   // The scan found no quote table, in a run without a terminal, where no one sees the end
   // message: says so, naming the capture, unless it could not be opened or read, which its

@@ -30,7 +30,8 @@ bool readNextLine(ProgramData& d) {
 // One capture, from its first line to its end.
 void readCapture(ProgramData& d) {
   files::READNEXT(d.CAPTURE);  // the first line is never a header
-  while (!decide(files::ATEND(d.CAPTURE))) {
+  // After a read that DOS refused nothing of the capture is known, so the scan goes no further.
+  while (!decide(files::ATEND(d.CAPTURE)) && d.CAPTURE.readRefusal() == platform::kNoError) {
     const bool header = readNextLine(d);
     if (d.report) d.report->afterCaptureRead(d.files.errorCode());
     if (decide(header)) {
@@ -39,6 +40,7 @@ void readCapture(ProgramData& d) {
     }
     d.screens.redisplayBoundFields();
   }
+  if (d.report) d.report->afterCaptureScan();
 }
 
 }  // namespace

@@ -21,6 +21,15 @@ using platform::testing::CallKind;
 const std::string kTwoQuotes =
     test_support::crlfLines({"x", kHeader, "ABC       12.345", "y", kHeader, "DEF       1.5", "z"});
 
+// Two quotes, the second header ending where the first 64 KiB end: the look-ahead after it is
+// the capture's second DOS read.
+std::string secondHeaderAtABlockEnd() {
+  const std::string before = test_support::crlfLines({"x", kHeader, "ABC       12.345", "y"});
+  const std::size_t filler = 64 * 1024 - before.size() - (kHeader.size() + 2) - 2;
+  return before + std::string(filler, 'f') + "\r\n" + kHeader + "\r\n" +
+         test_support::crlfLines({"DEF       1.5", "z"});
+}
+
 struct ReportCase {
   const char* what;
   std::string capture;
@@ -41,6 +50,10 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
       {"the capture's device fails after the first quote", kTwoQuotes, CallKind::Read, 2,
        platform::kDriveNotReady,
        "quotewell: cannot read the capture DJNR.PRN to its end: the device is not ready\n",
+       RunOutcome::Failed, "1 price line written to D."},
+      {"the look-ahead after a header is refused", secondHeaderAtABlockEnd(), CallKind::Read, 2,
+       platform::kCrcError,
+       "quotewell: cannot read the capture DJNR.PRN to its end: a data error on the device\n",
        RunOutcome::Failed, "1 price line written to D."},
       {"the second price line is refused", kTwoQuotes, CallKind::Write, 5, platform::kAccessDenied,
        "quotewell: cannot write the price file D.: permission denied; 1 price line reached it\n",
