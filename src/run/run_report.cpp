@@ -151,6 +151,7 @@ void RunReport::afterInputName() {
   const bool cut = !allBlank(d_.INPARM.columns(7 + kNameLength, 80));
   inNameBad_ = !checkName("capture", kInFileName, d_.INPARM.columns(1, 6), d_.INNAME.view(), cut);
   captureReported_ = inNameBad_;
+  if (inNameBad_) capturesSaid_.insert(d_.captureIndex);
 }
 
 void RunReport::afterOutputName() {
@@ -169,6 +170,7 @@ void RunReport::afterCaptureOpen(ErrorCode code) {
     return;
   }
   captureReported_ = true;
+  capturesSaid_.insert(d_.captureIndex);
   const std::string name = captureName();
   const std::string source = captureSource();
   diagnostics_.fail("cannot open the capture " + name + ": " +
@@ -261,6 +263,7 @@ void RunReport::afterCaptureScan() {
 void RunReport::captureReadFailed(ErrorCode code) {
   if (captureReported_) return;
   captureReported_ = true;
+  capturesSaid_.insert(d_.captureIndex);
   const std::string name = captureName();
   if (code == platform::kFileShrank) {
     diagnostics_.fail("the capture " + name + " shrank while it was read");
@@ -271,9 +274,17 @@ void RunReport::captureReadFailed(ErrorCode code) {
 }
 
 void RunReport::noQuoteTable() {
-  if (captureReported_) return;
+  // The captures read to their end, each by its name; the others have had their own line.
+  std::string names;
+  const std::size_t count = d_.captureNames.empty() ? 1 : d_.captureNames.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    if (capturesSaid_.contains(index)) continue;
+    if (!names.empty()) names += ", ";
+    names +=
+        d_.captureNames.empty() ? std::string(trimRight(d_.INNAME.view())) : d_.captureNames[index];
+  }
   // Not a failure: a capture without quotes is a normal run.
-  diagnostics_.warn("no quote table in " + captureName());
+  if (!names.empty()) diagnostics_.warn("no quote table in " + names);
 }
 
 failures::RunOutcome RunReport::outcome() const {

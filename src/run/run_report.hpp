@@ -72,8 +72,8 @@ class RunReport {
   void afterCaptureScan();
 
   // The scan found no quote table, in a run without a terminal, where no one sees the end
-  // message: says so, naming the capture, unless it could not be opened or read, which its
-  // own line has said.
+  // message: says so, naming each capture but those that could not be opened or read, which
+  // their own lines have said (and nothing when that is all of them).
   void noQuoteTable();
 
   failures::RunOutcome outcome() const;
@@ -106,7 +106,8 @@ class RunReport {
   bool priceFileReported_ = false;
   std::uint64_t linesBefore_ = 0;  // the lines an appended price file held at the start
   std::set<std::string, std::less<>> untoldTickers_;  // the tickers told of as not written
-  bool captureReported_ = false;  // the capture could not be opened or read, and it was said
+  bool captureReported_ = false;        // the capture could not be opened or read, and it was said
+  std::set<std::size_t> capturesSaid_;  // the same, for every capture of the run by its index
 };
 
 }  // namespace run

@@ -40,6 +40,20 @@ crlf "nothing" >"$scratch/monday.prn"
 run_headless
 expect_eq "no quote table in a named capture" "$stderr_text" "quotewell: no quote table in monday.prn"
 rm -f "$scratch/IN"
+# Several captures on the command line: each one read is named, one that could not be opened
+# only in its own line.
+crlf "nothing" >"$scratch/A.PRN"
+crlf "nothing" >"$scratch/B.PRN"
+run_headless A.PRN B.PRN
+expect_eq "no quote table in two captures" "$stderr_text" "quotewell: no quote table in A.PRN, B.PRN"
+run_headless MISSING.PRN B.PRN
+expect_eq "no quote table, one capture missing" "$stderr_text" \
+  "quotewell: cannot open the capture MISSING.PRN: no such file
+quotewell: no quote table in B.PRN"
+run_headless MISSING.PRN
+expect_eq "no quote table, the only capture missing" "$stderr_text" \
+  "quotewell: cannot open the capture MISSING.PRN: no such file"
+rm -f "$scratch/A.PRN" "$scratch/B.PRN"
 [ -e "$scratch/D" ] && fail "a price file was created without quotes"
 
 # Parameter files naming both files; the price file of an earlier run is replaced.
