@@ -18,6 +18,9 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>  // the C library's own answers about the processor
+#endif
 #endif
 
 #include "files/control_bytes.hpp"
@@ -346,10 +349,17 @@ Stop firstStopBy(const unsigned char* bytes, std::size_t size, const Anchor& anc
 #endif
 
 #if defined(__x86_64__)
-// Settled once, before main: the processor does not change under the program.
+// Settled once, before main: the processor does not change under the program. The C library
+// has asked the processor before any of the program's code runs; asking again (the compiler's
+// __builtin_cpu_supports) takes a few dozen cpuid instructions, each a trap to the hypervisor
+// on a virtual machine, about 20 us of a short run of the static build.
 const bool kWideSearch = [] {
+#if defined(CPU_FEATURE_ACTIVE)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
   __builtin_cpu_init();  // needed before constructors have run
   return __builtin_cpu_supports("avx2") != 0;
+#endif
 }();
 #endif
 
