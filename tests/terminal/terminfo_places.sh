@@ -41,6 +41,9 @@ shows_screen() {  # shows_screen WHAT VAR=VALUE...: the program draws its screen
 
 # Without the description anywhere, the same run is headless: no screen, no key wait.
 tt_start_shell TERM=qw-private-term LANG=C.UTF-8
+# Each case below starts a shell of its own in place of the last. Killing the last session
+# would end the server while the next session connects to it, so the server stays up.
+tt_tmux set-option -g exit-empty off
 tt_run "$PROGRAM"
 status=$(tt_wait_status 5) || tt_fail "no description: the run did not end by itself"
 [ "$status" = 255 ] || tt_fail "no description: status $status, expected 255"
