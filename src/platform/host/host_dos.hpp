@@ -18,9 +18,9 @@
 // one file mix their lines but never cut one.
 //
 // A deferred write that fails is reported by the next write or close of that handle. When
-// the disk is full (or the file size limit is reached), the file is cut back to its last whole
-// line, and every later write of the handle takes no bytes, as a full disk answers, until a
-// cut makes room.
+// the disk is full (or the file size limit is reached), or a write fails for any other reason,
+// the file is cut back to its last whole line, and every later write of the handle takes no
+// bytes, as a full disk answers, until a cut makes room.
 //
 // The size of an open plain file is kept in memory, so a seek from the end needs no system
 // call. It follows every write of this process; another process's appends show once this
