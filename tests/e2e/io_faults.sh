@@ -1,6 +1,7 @@
 #!/bin/bash
 # Read and write errors of the real binary, made by strace's fault injection on the calls that
-# touch the capture or the price file (-P limits both the trace and the count to that file).
+# touch the capture or the price file (-P limits both the trace and the count to that file), on
+# a capture of about 3 MB.
 # Whatever fails, a headless /E run must say so on standard error, end with status 2, and leave
 # a price file that is a prefix of whole lines of the clean run's: no line after a lost one, no
 # price made from a row that was not read whole.
@@ -17,15 +18,19 @@ if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; the
   echo "skip: strace cannot trace here"
   exit 77
 fi
-make_capture="$build/bench/make_capture"
-if [ ! -x "$make_capture" ]; then
-  echo "skip: no $make_capture in this build"
-  exit 77
-fi
-
 capture="$scratch/DJNR.PRN"
 prices="$scratch/D"
-"$make_capture" "$capture" 3 || exit 1
+# About 3 MB over some 50 blocks of 64 KiB: chatter, quote tables in the decimal and the
+# fraction form, and lines of every length, so that lines and rows fall across block ends.
+awk 'BEGIN {
+  header = "          CLOSE     OPEN      HIGH      LOW       LAST"
+  for (i = 1; i <= 20000; i++) {
+    printf "session chatter %d %.*s\r\n", i, i % 61, "................................................................"
+    printf "%s\r\n", header
+    if (i % 3 == 0) printf "T%-9d%2d.%03d\r\n", i, i % 90 + 10, i % 1000
+    else printf "T%-9d%35s%6d %d/8\r\n", i, "", i % 300 + 1, i % 7 + 1
+  }
+}' >"$capture"
 run_headless /E
 expect_eq "clean run: status" "$status" 0
 cp "$prices" "$scratch/.clean"
