@@ -21,7 +21,7 @@ class FatalHaltTest : public FailureTest {
       : FailureTest(terminal) {
     dos.setVersion({5, 0});
     dos.setNow({2026, 1, 5, 0, 5});
-    openNames = {"C:\\WORK\\DJNR.PRN", "C:\\WORK\\D"};
+    openNames = {"C:\\QUOTES\\DJNR.PRN", "C:\\QUOTES\\D"};
   }
 
   // Leaves `error` as the last DOS error, as a failed call would.
@@ -78,8 +78,8 @@ TEST_F(FatalHaltTest, ReportAppendedToTheDumpFile) {
                            "MACHINE: IBM PC compatible, colour adapter, video mode 3\r\n"
                            "DOS VERSION: 5.00\r\n"
                            "OPEN FILES:\r\n"
-                           "  C:\\WORK\\DJNR.PRN\r\n"
-                           "  C:\\WORK\\D\r\n" +
+                           "  C:\\QUOTES\\DJNR.PRN\r\n"
+                           "  C:\\QUOTES\\D\r\n" +
                            std::string(59, '-') + "\r\n";
   EXPECT_EQ(dos.readFile(kDumpFile), want);
 }

@@ -44,31 +44,35 @@ struct Case {
 };
 
 TEST(DosNames, ResolvesAgainstTheHostTree) {
-  Tree tree({"/work", "/work/main", "/work/main/DJNR.PRN", "/work/main/D", "/work/main/Data",
-             "/work/main/Data/prices.csv", "/work/main/readme", "/work/main/README",
-             "/work/other"});
+  Tree tree({"/home", "/home/user", "/home/user/quotes", "/home/user/quotes/DJNR.PRN",
+             "/home/user/quotes/D", "/home/user/quotes/Data", "/home/user/quotes/Data/prices.csv",
+             "/home/user/quotes/readme", "/home/user/quotes/README", "/home/user/other"});
   const Case cases[] = {
-      {"djnr.prn", "/work/main/DJNR.PRN", "C:\\WORK\\MAIN\\DJNR.PRN", true, true},
-      {"D.", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
-      {"d.", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
-      {"readme", "/work/main/readme", "C:\\WORK\\MAIN\\README", true, true},  // exact wins
-      {"ReadMe", "/work/main/README", "C:\\WORK\\MAIN\\README", true, true},
-      {"DATA\\PRICES.CSV", "/work/main/Data/prices.csv", "C:\\WORK\\MAIN\\DATA\\PRICES.CSV", true,
+      {"djnr.prn", "/home/user/quotes/DJNR.PRN", "C:\\HOME\\USER\\QUOTES\\DJNR.PRN", true, true},
+      {"D.", "/home/user/quotes/D", "C:\\HOME\\USER\\QUOTES\\D", true, true},
+      {"d.", "/home/user/quotes/D", "C:\\HOME\\USER\\QUOTES\\D", true, true},
+      // A name spelled as the host spells it wins over one that differs only in case.
+      {"readme", "/home/user/quotes/readme", "C:\\HOME\\USER\\QUOTES\\README", true, true},
+      {"ReadMe", "/home/user/quotes/README", "C:\\HOME\\USER\\QUOTES\\README", true, true},
+      {"DATA\\PRICES.CSV", "/home/user/quotes/Data/prices.csv",
+       "C:\\HOME\\USER\\QUOTES\\DATA\\PRICES.CSV", true, true},
+      {"data/Prices.csv", "/home/user/quotes/Data/prices.csv",
+       "C:\\HOME\\USER\\QUOTES\\DATA\\PRICES.CSV", true, true},
+      {"C:\\HOME\\USER\\QUOTES\\D", "/home/user/quotes/D", "C:\\HOME\\USER\\QUOTES\\D", true, true},
+      {"c:/home/user/quotes/./data/../d", "/home/user/quotes/D", "C:\\HOME\\USER\\QUOTES\\D", true,
        true},
-      {"data/Prices.csv", "/work/main/Data/prices.csv", "C:\\WORK\\MAIN\\DATA\\PRICES.CSV", true,
-       true},
-      {"C:\\WORK\\MAIN\\D", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
-      {"c:/work/main/./data/../d", "/work/main/D", "C:\\WORK\\MAIN\\D", true, true},
-      {"..\\OTHER", "/work/other", "C:\\WORK\\OTHER", true, true},
-      {"C:..\\..", "/", "C:\\", true, true},
-      {"New.Csv", "/work/main/New.Csv", "C:\\WORK\\MAIN\\NEW.CSV", false, true},
-      {"e.", "/work/main/e", "C:\\WORK\\MAIN\\E", false, true},
-      {"data\\New.Csv", "/work/main/Data/New.Csv", "C:\\WORK\\MAIN\\DATA\\NEW.CSV", false, true},
-      {"Nodir\\x.txt", "/work/main/Nodir/x.txt", "C:\\WORK\\MAIN\\NODIR\\X.TXT", false, false},
+      {"..\\OTHER", "/home/user/other", "C:\\HOME\\USER\\OTHER", true, true},
+      {"C:..\\..\\..", "/", "C:\\", true, true},
+      {"New.Csv", "/home/user/quotes/New.Csv", "C:\\HOME\\USER\\QUOTES\\NEW.CSV", false, true},
+      {"e.", "/home/user/quotes/e", "C:\\HOME\\USER\\QUOTES\\E", false, true},
+      {"data\\New.Csv", "/home/user/quotes/Data/New.Csv", "C:\\HOME\\USER\\QUOTES\\DATA\\NEW.CSV",
+       false, true},
+      {"Nodir\\x.txt", "/home/user/quotes/Nodir/x.txt", "C:\\HOME\\USER\\QUOTES\\NODIR\\X.TXT",
+       false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ResolvedName r = resolveDosName(c.name, "/work/main", tree.lookup());
+    const ResolvedName r = resolveDosName(c.name, "/home/user/quotes", tree.lookup());
     EXPECT_EQ(r.error, kNoError);
     EXPECT_EQ(r.device, DeviceName::None);
     EXPECT_EQ(r.hostPath, c.hostPath);
@@ -79,10 +83,10 @@ TEST(DosNames, ResolvesAgainstTheHostTree) {
 }
 
 TEST(DosNames, OtherDrivesAndPathsAboveTheRootDoNotResolve) {
-  Tree tree({"/work"});
-  for (const char* name : {"A:FILE", "d:\\work", "\\..\\x", "..\\..\\..\\x"}) {
+  Tree tree({"/quotes"});
+  for (const char* name : {"A:FILE", "d:\\quotes", "\\..\\x", "..\\..\\..\\x"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(resolveDosName(name, "/work", tree.lookup()).error, kPathNotFound);
+    EXPECT_EQ(resolveDosName(name, "/quotes", tree.lookup()).error, kPathNotFound);
   }
 }
 
@@ -184,7 +188,7 @@ TEST(NameCache, OnlyAPathTheHostSaysIsNotThereIsAbsent) {
 }
 
 TEST(DosNames, CurrentDirectoryInDosForm) {
-  EXPECT_EQ(dosDirectoryOf("/work/main"), "\\WORK\\MAIN");
+  EXPECT_EQ(dosDirectoryOf("/home/user/quotes"), "\\HOME\\USER\\QUOTES");
   EXPECT_EQ(dosDirectoryOf("/"), "\\");
 }
 
