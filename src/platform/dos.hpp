@@ -160,7 +160,7 @@ class Dos {
   virtual DosError extendedError() const = 0;
 
   virtual char currentDrive() const = 0;             // 'C'
-  virtual std::string currentDirectory() const = 0;  // "\WORK\MAIN", no drive
+  virtual std::string currentDirectory() const = 0;  // "\HOME\USER\QUOTES", no drive
   virtual void setCurrentDrive(char drive) = 0;
 
   virtual std::optional<std::string> environment(std::string_view name) const = 0;

@@ -1,4 +1,4 @@
-// How a DOS name ("C:\WORK\Prices.Csv", "..\D.", "NUL") becomes a host path. Drive C: is the
+// How a DOS name ("C:\QUOTES\Prices.Csv", "..\D.", "NUL") becomes a host path. Drive C: is the
 // host root. Each component matches a host entry whatever the case of its letters. A trailing
 // '.' is dropped. Device names are recognised in any directory and with any extension. The
 // host file system is reached only through NameLookup, so the mapping can be tested on a
@@ -34,8 +34,8 @@ struct NameLookup {
 struct ResolvedName {
   DosError error = kNoError;  // kPathNotFound for another drive or a path above the root
   DeviceName device = DeviceName::None;
-  std::string hostPath;      // "/work/main/D"
-  std::string dosPath;       // "C:\WORK\MAIN\D"; devices: "C:\NUL", "C:\PRN"
+  std::string hostPath;      // "/home/user/quotes/D"
+  std::string dosPath;       // "C:\HOME\USER\QUOTES\D"; devices: "C:\NUL", "C:\PRN"
   bool parentFound = false;  // every directory component matched a host entry
   bool found = false;        // the last component matched a host entry too
   // The last component is surely not there: no entry has its exact name, and its folder was
@@ -58,7 +58,7 @@ std::string upperAscii(std::string_view text);
 ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentDirectory,
                             const NameLookup& lookup);
 
-// "\WORK\MAIN" for the host directory "/work/main".
+// "\HOME\USER\QUOTES" for the host directory "/home/user/quotes".
 std::string dosDirectoryOf(std::string_view hostDirectory);
 
 // What the host file system said to name resolution during one run, so that each exact path is
