@@ -9,6 +9,7 @@ namespace run {
 // The number the main procedure opens its screens under, so that its end closes them.
 inline constexpr int kMainProcedure = 1;
 
+// The name as the program spells it, small d and all: names ignore case, so it finds DARERA.HLP.
 inline constexpr std::string_view kHelpFileName = "dARERA.HLP";
 inline constexpr std::string_view kEndMessage =
     "No stocks found - Press F1 for help - Any other key to exit";
