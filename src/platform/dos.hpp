@@ -146,6 +146,10 @@ class Dos {
   // of reading the bytes anew.
   virtual std::uint64_t viewChanges() const = 0;
   virtual bool close(Handle handle) = 0;
+  // Whether the handle's bytes may still be on their way: a pipe, a FIFO or a terminal, where a
+  // read past the bytes that have come waits for more. False for a file, whose bytes are all
+  // there.
+  virtual bool isLive(Handle) { return false; }
 
   // The normalised full DOS path of a name ("C:\DIR\FILE.EXT" in capitals), without touching
   // the file; nullopt when the name cannot be resolved.

@@ -68,6 +68,7 @@ class FakeDos : public Dos {
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
   std::uint64_t viewChanges() const override { return host_->viewChanges(); }
+  bool isLive(Handle handle) override { return host_->isLive(handle); }
 
   std::optional<std::string> fullPath(std::string_view name) override;
   std::optional<FileIdentity> identity(Handle handle) override;
