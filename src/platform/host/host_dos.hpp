@@ -78,6 +78,7 @@ class HostDos : public Dos {
   std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint64_t position,
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
+  bool isLive(Handle handle) override;
   std::uint64_t viewChanges() const override { return viewChanges_; }
 
   std::optional<std::string> fullPath(std::string_view name) override;

@@ -54,8 +54,10 @@ struct HostDos::OpenFile {
   int inFd = -1;   // where reads come from
   int outFd = -1;  // where writes go; the same descriptor as inFd for a plain file
   bool ownsFds = true;
-  bool openOutLater = false;    // a FIFO opened read-write: its write end is opened on demand
-  bool writeProtected = false;  // opened for writing on a read-only file system
+  bool openOutLater = false;  // a FIFO opened read-write: its write end is opened on demand
+  // Opened for writing but held open for reading only: on a read-only file system, or until
+  // the first write or cut, which opens the file for writing (reopenForWriting).
+  bool writeProtected = false;
   // A device fault fails a write without asking the critical-error handler. For standard
   // error: the program's own diagnostics go there, and a line that cannot be written is
   // dropped rather than raise a prompt (in a terminal, one the restored screen would hide).

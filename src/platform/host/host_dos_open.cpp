@@ -178,6 +178,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
   const bool fifo = exists && S_ISFIFO(st.st_mode);
 
   int flags = O_CLOEXEC | O_NOCTTY;
+  bool writeWhenWritten = false;
   if (fifo && access != Access::WriteOnly) {
     // Never block waiting for a writer. Never hold the write end before there is something to
     // write: while this process holds it, its own reads would never see the end of the stream.
@@ -190,6 +191,14 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     flags |= O_RDWR | O_CREAT | O_TRUNC;
   } else if (mayMake) {
     flags |= O_RDWR | O_CREAT;
+  } else if (access == Access::ReadWrite && exists && S_ISREG(st.st_mode)) {
+    // Opened for reading until a write comes (writeBytes and truncate open it for writing then):
+    // a file the run only reads, such as the capture, is never open for writing, which the host
+    // would tell as a write to it (a close-write event for a watcher, a refusal on a read-only
+    // file system). Whether it could be opened for writing is asked all the same, so that the
+    // open fails when a read-write open would.
+    flags |= O_RDONLY;
+    writeWhenWritten = true;
   } else {
     flags |= access == Access::ReadOnly    ? O_RDONLY
              : access == Access::WriteOnly ? O_WRONLY
@@ -199,6 +208,13 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
   // On a read-only file system an open for writing succeeds, read-only, as on a write-protected
   // diskette. The first write then finds out.
   auto openOrWriteProtected = [&] {
+    if (writeWhenWritten) {
+      ++systemCalls_;
+      if (::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0 && errno != EROFS) return -1;
+      const int fd = ::open(path->c_str(), flags);
+      if (fd >= 0) file->writeProtected = true;
+      return fd;
+    }
     int fd = ::open(path->c_str(), flags, 0666);
     if (fd >= 0 || errno != EROFS || creating) return fd;
     ++systemCalls_;

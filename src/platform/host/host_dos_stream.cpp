@@ -92,6 +92,12 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
   return static_cast<std::uint32_t>(done);
 }
 
+bool HostDos::isLive(Handle handle) {
+  if (handle < 0 || handle >= static_cast<Handle>(handles_.size())) return false;
+  const auto& file = handles_[static_cast<std::size_t>(handle)];
+  return file && file->kind == OpenFile::Kind::Stream && file->inFd >= 0;
+}
+
 bool HostDos::reopenForWriting(OpenFile& file) {
   const Called opened = callHost({HostCall::Write, true}, [&] {
     return ::open(file.hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
