@@ -90,6 +90,8 @@ bool LineFile::open() {
   readBase_ = 0;
   lastLength_ = 0;
   atEnd_ = !size || *size == 0;
+  lookAheadOwed_ = false;
+  live_ = d.isLive(handle_);
   return true;
 }
 
@@ -102,6 +104,8 @@ void LineFile::close() {
   positioned_ = false;
   readSincePositioning_ = false;
   atEnd_ = true;
+  lookAheadOwed_ = false;
+  live_ = false;
 }
 
 void closeLineFile(LineFile& file) {

@@ -62,7 +62,7 @@ class LineFile {
   friend class FileContext;
   friend void REWIND(LineFile& file);
   friend void READNEXT(LineFile& file);
-  friend bool ATEND(const LineFile& file);
+  friend bool ATEND(LineFile& file);
   friend void EMPTYFILE(LineFile& file);
   friend void CREATEFILE(LineFile& file);
   friend void APPENDLINE(LineFile& file);
@@ -133,6 +133,10 @@ class LineFile {
   bool positioned_ = false;
   bool readSincePositioning_ = false;
   bool atEnd_ = true;
+  // A read of a live file leaves its look-ahead to the next ATEND (see readLine), which then
+  // leaves the file as the read would have, had it looked ahead itself.
+  bool lookAheadOwed_ = false;
+  bool live_ = false;  // a pipe, FIFO or terminal: bytes may still be coming
   LineEnd lineEnd_ = LineEnd::CrLf;
   std::uint64_t readBase_ = 0;
   std::uint64_t lastLength_ = 0;
@@ -153,8 +157,9 @@ void REWIND(LineFile& file);
 // Reads the next line into the record (33 when not open or positioned, 34 when no line is left, the
 // DOS error when DOS refuses the read, or the look-ahead after the line).
 void READNEXT(LineFile& file);
-// True when no line is left or the file is not open; leaves the error code alone.
-bool ATEND(const LineFile& file);
+// True when no line is left or the file is not open; leaves the error code alone, but for a
+// live file whose look-ahead the last read left to it and whose read DOS then refuses.
+bool ATEND(LineFile& file);
 // Opens the file if it is closed and cuts it to zero length.
 void EMPTYFILE(LineFile& file);
 // Makes a closed file exist and be empty, then opens it (51 when it is open already).

@@ -112,7 +112,8 @@ LineRead refusedRead() {
 // beyond the buffer are consumed but dropped. Only the lines that plainLine turns down come here.
 [[gnu::noinline]] LineRead readLineByteByByte(HeldView& bytes, std::uint64_t from,
                                               std::span<const std::byte> firstView,
-                                              std::size_t width, std::span<char> record) {
+                                              std::size_t width, std::span<char> record,
+                                              bool live) {
   platform::PoolBlock work(bytes.dos(), width);
   if (!work) platform::fatalHalt(platform::kHaltNoMemory);
   LineRead result;
@@ -161,9 +162,13 @@ LineRead refusedRead() {
   result.found = true;
   result.consumed = consumed;
   if (stop == Stop::LineFeed) {
-    result.endFollows = pos < view->size()
-                            ? isEndOfData(view->subspan(pos))
-                            : endOfDataAt(bytes, from + consumed, result.lookAheadRefused);
+    if (pos < view->size()) {
+      result.endFollows = isEndOfData(view->subspan(pos));
+    } else if (live) {
+      result.lookAheadOwed = true;
+    } else {
+      result.endFollows = endOfDataAt(bytes, from + consumed, result.lookAheadRefused);
+    }
   } else {
     result.endFollows = true;
   }
@@ -202,7 +207,7 @@ LineRead LineFile::readLine(std::uint64_t from, std::size_t width, std::uint64_t
   const auto plain = plainLine(view, width);
   if (!plain) {
     payOwedLine(owedFrom, from);
-    const LineRead line = readLineByteByByte(held_, from, view, width, record_);
+    const LineRead line = readLineByteByByte(held_, from, view, width, record_, live_);
     if (line.lookAheadRefused) noteRefusedRead();
     return line;
   }
@@ -211,6 +216,13 @@ LineRead LineFile::readLine(std::uint64_t from, std::size_t width, std::uint64_t
   fillRecordFrom(view.first(plain->length), plain->firstTab, view.size(), record_);
   if (lineEnd + 1 < view.size())
     return LineRead{true, lineEnd + 1, isEndOfData(view.subspan(lineEnd + 1))};
+  // A live capture's next bytes may be a long time coming: the row just read is converted and
+  // written first, and whether more follows is asked only when ATEND asks.
+  if (live_) {
+    LineRead owed{true, lineEnd + 1};
+    owed.lookAheadOwed = true;
+    return owed;
+  }
   // The line ends where the held bytes end, so the look-ahead asks DOS.
   bool lookAheadRefused = false;
   const bool endFollows = endOfDataAt(held_, from + lineEnd + 1, lookAheadRefused);

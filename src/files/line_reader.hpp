@@ -27,6 +27,9 @@ struct LineRead {
   // The line stands, but DOS refused the read after it. LineFile::readLine notes the refusal
   // before it returns.
   bool lookAheadRefused = false;
+  // The bytes after the line have not come yet, and the file is live: whether they will is
+  // asked only when ATEND asks it (endFollows is then false).
+  bool lookAheadOwed = false;
 };
 
 // True when there is no byte at `at`, or the byte there is Ctrl-Z. A read that DOS refuses

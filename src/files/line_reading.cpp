@@ -61,6 +61,7 @@ void LineFile::readNext(std::uint64_t owedFrom) {
   }
   readBase_ = start;
   atEnd_ = line.endFollows;
+  lookAheadOwed_ = line.lookAheadOwed;
 }
 
 bool LineFile::readNextUntil(const LineKey& key) {
@@ -80,6 +81,7 @@ bool LineFile::readNextUntil(const LineKey& key) {
         readBase_ = skipped.end;
         lastLength_ = 0;
         atEnd_ = false;
+        lookAheadOwed_ = false;
         owedFrom = from;
       }
     }
@@ -90,8 +92,18 @@ bool LineFile::readNextUntil(const LineKey& key) {
   }
 }
 
-bool ATEND(const LineFile& file) {
-  return !file.open_ || file.atEnd_;
+bool ATEND(LineFile& file) {
+  if (!file.open_) return true;
+  if (file.lookAheadOwed_) {
+    // The look-ahead that the last read left to this question: it waits, when it must, only
+    // now that the line before it has been dealt with. A refused read there is told as the
+    // read would have told it.
+    file.lookAheadOwed_ = false;
+    bool refused = false;
+    file.atEnd_ = endOfDataAt(file.held_, file.readBase_ + file.lastLength_, refused);
+    if (refused) file.noteRefusedRead();
+  }
+  return file.atEnd_;
 }
 
 }  // namespace files

@@ -64,7 +64,7 @@ class LineFileTest : public ::testing::Test {
     return out;
   }
   ErrorCode code() const { return context.errorCode(); }
-  FileState stateOf(const BoundFile& bound) const {
+  FileState stateOf(BoundFile& bound) const {
     return {bound.text(), ATEND(bound.file), bound.file.readBase(), bound.file.lastLength(),
             code()};
   }
