@@ -41,7 +41,7 @@ struct RepeatGroup {
   int columnStep = 0;
 };
 
-struct Text {
+struct TextElement {
   std::string_view bytes;  // as stored; run-length coded when runLengthCoded
   bool runLengthCoded = false;
   int group = kNoGroup;
@@ -61,7 +61,7 @@ struct Element {
   std::uint8_t flags = 0;
   int row = 1;  // window row and column, from 1
   int column = 1;
-  std::variant<PaintArea, RepeatGroup, Text, DisplayField> content;
+  std::variant<PaintArea, RepeatGroup, TextElement, DisplayField> content;
 
   constexpr ElementKind kind() const { return static_cast<ElementKind>(content.index()); }
   constexpr bool attrFromMap() const { return (flags & kAttrFromMap) != 0; }
@@ -94,11 +94,11 @@ constexpr Element repeatGroup(int row, int column, int down, int across, int row
 }
 // A plain text in the map's attribute.
 constexpr Element text(int row, int column, std::string_view bytes, int group = kNoGroup) {
-  return Element{kAttrFromMap, row, column, Text{bytes, false, group, 0}};
+  return Element{kAttrFromMap, row, column, TextElement{bytes, false, group, 0}};
 }
 // A run-length coded text in the map's attribute.
 constexpr Element codedText(int row, int column, std::string_view bytes, int group = kNoGroup) {
-  return Element{kAttrFromMap, row, column, Text{bytes, true, group, 0}};
+  return Element{kAttrFromMap, row, column, TextElement{bytes, true, group, 0}};
 }
 // A display field in the map's attribute.
 constexpr Element displayField(int row, int column, int length, int group = kNoGroup,

@@ -37,7 +37,7 @@ struct Occurrences {
 
 int groupOf(const Element& element) {
   if (const auto* paint = std::get_if<PaintArea>(&element.content)) return paint->group;
-  if (const auto* text = std::get_if<Text>(&element.content)) return text->group;
+  if (const auto* text = std::get_if<TextElement>(&element.content)) return text->group;
   if (const auto* field = std::get_if<DisplayField>(&element.content)) return field->group;
   return kNoGroup;
 }
@@ -220,7 +220,7 @@ void Screens::open(const ScreenDefinition& definition, int procedure) {
     for (int k = 0; k < occ.count; ++k) {
       const int row = window.top + element.row - 1 + occ.rowOffset(k);
       const int column0 = window.left + element.column - 1 + occ.columnOffset(k);
-      if (const auto* text = std::get_if<Text>(&element.content)) {
+      if (const auto* text = std::get_if<TextElement>(&element.content)) {
         const std::uint8_t attr = mapAttribute(displayAttr(element, text->attr, row, column0));
         const std::string expanded =
             text->runLengthCoded ? expandRunLength(text->bytes) : std::string(text->bytes);
