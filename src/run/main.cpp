@@ -218,7 +218,10 @@ int runProgram(const std::vector<std::string>& arguments) {
   priceSettings.toStandardOutput = given.output == run::kStandardStream;
   run::PriceChoice priceChoice = [&] {
     files::FileContext mapFiles(dos);
-    return run::choosePriceOutput(priceSettings, mapFiles, dos.now());
+    // Today's date matters only to a date given on the command line; the clock's time zone
+    // costs a run the reading of /etc/localtime.
+    const platform::DosDateTime today = priceSettings.date ? dos.now() : platform::DosDateTime{};
+    return run::choosePriceOutput(priceSettings, mapFiles, today);
   }();
   if (priceChoice.refusal) {
     diagnostics.setHeadless();
