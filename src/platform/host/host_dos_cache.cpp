@@ -56,6 +56,13 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
       continue;
     }
     if (read.outcome == Called::Outcome::Failed) return false;
+    if (read.outcome == Called::Outcome::WouldWait) {
+      // A plain file that asks to be read again later (a lock, a file system that cannot
+      // answer now): the bytes are not known, and taking the block's end for the file's would
+      // make a part row its last line.
+      failFromHost(faultOf(EAGAIN, HostCall::Read).error, EAGAIN);
+      return false;
+    }
     // Another program cut the file: it ends before the size it had, and what was there is
     // gone. The bytes left are not what was meant to follow, so the read fails.
     if (read.done() && file.size && file.size->has_value() && blockStart + length < **file.size) {
