@@ -39,15 +39,14 @@ bool LineFile::nameIsValid(std::string_view name) const {
   return hostName_ ? platform::isHostName(name) : validFileName(name);
 }
 
-void LineFile::refuseCut() {
-  failWithDosError();
-  if (cutRefused_ == platform::kNoError) cutRefused_ = context_.errorCode();
+void LineFile::refuseWrites() {
+  if (writesRefused_ == platform::kNoError) writesRefused_ = context_.errorCode();
   if (open_) close();
 }
 
 bool LineFile::open() {
-  if (cutRefused_ != platform::kNoError) {
-    fail(cutRefused_);
+  if (writesRefused_ != platform::kNoError) {
+    fail(writesRefused_);
     return false;
   }
   platform::Dos& d = dos();

@@ -108,10 +108,10 @@ class LineFile {
   bool nameIsValid(std::string_view name) const;
   // A read that DOS refused: its error becomes the error code, and the first is kept.
   [[gnu::cold]] void noteRefusedRead();
-  // A cut to zero length that DOS refused: its error becomes the error code. The file then holds
-  // lines from before, so nothing may be appended to it: it is closed, and it is not opened again
-  // for the rest of the run.
-  [[gnu::cold]] void refuseCut();
+  // After a cut to zero length that DOS refused (the file then holds lines from before), or a
+  // file that could not be made (the line meant for it is lost), no line may be written to it:
+  // it is closed, and not opened again for the rest of the run. The error code says why.
+  [[gnu::cold]] void refuseWrites();
   // Opening; false (with the error code set) when the file stays closed.
   bool open();
   bool ensureOpen() { return open_ || open(); }
@@ -148,7 +148,7 @@ class LineFile {
   std::size_t workWidth_;  // of the work buffer, fixed by the record's length
   std::uint64_t memoryCheckedAt_ = UINT64_MAX;
   platform::DosError readRefusal_ = platform::kNoError;
-  platform::DosError cutRefused_ = platform::kNoError;  // the first refused cut
+  platform::DosError writesRefused_ = platform::kNoError;  // why no line may be written
 };
 
 // Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no
@@ -166,7 +166,7 @@ void EMPTYFILE(LineFile& file);
 void CREATEFILE(LineFile& file);
 // Opens the file if it is closed and appends the record without trailing blanks, then its line
 // end (CR LF unless set otherwise). Nothing is written to a file whose cut to zero length DOS
-// refused: it stays closed.
+// refused, or that could not be made: it stays closed.
 void APPENDLINE(LineFile& file);
 // Closes an open file before the run ends, so that its next operation opens it again, by the
 // name its source holds then: how one capture after another is read through one line file.

@@ -94,7 +94,10 @@ bool cutToZero(platform::Dos& dos, platform::Handle handle) {
 void EMPTYFILE(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) return;
-  if (!cutToZero(file.dos(), file.handle_)) file.refuseCut();
+  if (!cutToZero(file.dos(), file.handle_)) {
+    file.failWithDosError();
+    file.refuseWrites();
+  }
 }
 
 void CREATEFILE(LineFile& file) {
@@ -104,9 +107,10 @@ void CREATEFILE(LineFile& file) {
     return;
   }
   // The steps, any of which may fail and leave the file closed.
-  [&file] {
-    if (file.cutRefused_ != platform::kNoError) {
-      file.fail(file.cutRefused_);
+  bool cutRefused = false;
+  [&file, &cutRefused] {
+    if (file.writesRefused_ != platform::kNoError) {
+      file.fail(file.writesRefused_);
       return;
     }
     const std::string_view name = file.name();
@@ -157,18 +161,20 @@ void CREATEFILE(LineFile& file) {
         return;
       }
       const bool cut = cutToZero(dos, *handle);
-      if (!cut) file.refuseCut();
+      if (!cut) file.failWithDosError();
+      cutRefused = !cut;
       dos.close(*handle);
       if (!cut) return;
     }
 
     file.open();
   }();
-  // Whichever step failed, a file still closed was not made: the tally keeps why.
+  // Whichever step failed, a file still closed was not made: the tally keeps why. A line that
+  // cannot be written now must not be followed by the next ones, so the file is made no more.
   if (!file.open_) {
-    const auto step =
-        file.cutRefused_ != platform::kNoError ? WriteTally::Step::Cut : WriteTally::Step::Create;
+    const auto step = cutRefused ? WriteTally::Step::Cut : WriteTally::Step::Create;
     file.context_.noteWriteFailure(file, step, file.context_.errorCode(), false);
+    file.refuseWrites();
   }
 }
 
@@ -247,9 +253,11 @@ void openToAppend(LineFile& file) {
     }
     file.open();
   }();
-  if (!file.open_)
+  if (!file.open_) {
     file.context_.noteWriteFailure(file, WriteTally::Step::Create, file.context_.errorCode(),
                                    false);
+    file.refuseWrites();
+  }
 }
 
 void endLastLine(LineFile& file) {

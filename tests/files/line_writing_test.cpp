@@ -183,6 +183,22 @@ TEST_F(Writing, ARefusedCutOfANewFileIsTheCutsFailure) {
   EXPECT_EQ(dos.readFile("D"), "");
 }
 
+TEST_F(Writing, AFileThatCouldNotBeMadeGetsNoLaterLine) {
+  // The line meant for it is lost; the next rows must not make the file and follow that loss.
+  auto prices = bind("D.");
+  dos.failCall(CallKind::Create, 1, platform::kTooManyOpenFiles);
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), platform::kTooManyOpenFiles);
+  prices->setRecord("FIRST");
+  APPENDLINE(prices->file);
+  CREATEFILE(prices->file);
+  EXPECT_EQ(code(), platform::kTooManyOpenFiles);
+  prices->setRecord("SECOND");
+  APPENDLINE(prices->file);
+  EXPECT_EQ(code(), platform::kTooManyOpenFiles);
+  EXPECT_EQ(dos.readFile("D"), std::nullopt);
+}
+
 TEST_F(Writing, CreateFileEmptiesAnExistingClosedFileAndOpensIt) {
   ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
   auto prices = bind("D.");
