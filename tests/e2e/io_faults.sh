@@ -7,10 +7,12 @@
 # price made from a row that was not read whole.
 #
 #   a capture read fails (EIO) at every block in turn    the read failure, status 2
+#   a capture read asks to be made again later (EAGAIN)   the same
 #   the capture opens only for writing                    the read failure, status 2
 #   a price file write fails (EIO, ENOSPC, EPIPE, ...)    whole lines, the count true
 #   the price file cannot be emptied at the start         no line added to its old lines
 #   the cut of a price file just created fails            that cut is reported, nothing else
+#   the price file cannot be made at the first quote      no line at all, not the later ones
 #   another program cuts the capture while it is read     "shrank", no line from past the cut
 . "$(dirname "$0")/lib.sh"
 
@@ -82,6 +84,15 @@ for ((n = 1; n <= reads; n++)); do
   rm -f "$prices"
   injected -P "$capture" -e trace=pread64 -e inject=pread64:error=EIO:when=$n
   expect_failed "read $n of $reads fails with EIO" \
+    "quotewell: cannot read the capture DJNR.PRN to its end: "
+done
+
+# A plain file's read that asks to be made again later (EAGAIN) is no end of the data either.
+# Before, the block's end was taken for the capture's, and its part row for a last line.
+for ((n = 2; n <= reads; n += 9)); do
+  rm -f "$prices"
+  injected -P "$capture" -e trace=pread64 -e inject=pread64:error=EAGAIN:when=$n
+  expect_failed "read $n of $reads fails with EAGAIN" \
     "quotewell: cannot read the capture DJNR.PRN to its end: "
 done
 
@@ -166,6 +177,17 @@ for errno in EIO EPERM; do
   case "$stderr_text" in
     *"cannot create"*) fail "the cut of a new price file fails with $errno: [$stderr_text]" ;;
   esac
+done
+
+# --- the price file cannot be made at the first quote ---
+# The first quote's line is lost, so no later line may follow it. Before, the next quote made
+# the file and every line but the first reached it.
+for errno in EIO ENOSPC EPERM; do
+  rm -f "$prices"
+  injected -P "$prices" -e trace=openat -e inject=openat:error=$errno:when=1
+  expect_failed "making the price file fails with $errno" \
+    "quotewell: cannot create the price file D.: "
+  [ ! -s "$prices" ] || fail "making the price file fails with $errno: D holds $(wc -l <"$prices") lines"
 done
 
 # --- the capture shrinks while it is read ---
