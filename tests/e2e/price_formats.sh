@@ -120,7 +120,16 @@ expect_eq "a day after today: first line" "$(head -n 1 "$scratch/prices")" "2999
 
 # --- Two runs adding to one file at once never cut a line ----------------------------------
 fresh
-"$build/bench/make_capture" "$scratch/big.prn" 5 >/dev/null
+# About 5 MB of quote tables, written with awk so that a build without the benchmarks (the
+# sanitized one) runs this check too.
+awk 'BEGIN {
+  header = "          CLOSE     OPEN      HIGH      LOW       LAST"
+  for (i = 1; i <= 60000; i++) {
+    printf "session chatter %d\r\n%s\r\n", i, header
+    if (i % 2 == 0) printf "T%-9d%2d.%03d\r\n", i, i % 90 + 10, i % 1000
+    else printf "T%-9d%35s%6d %d/8\r\n", i, "", i % 300 + 1, i % 7 + 1
+  }
+}' >"$scratch/big.prn"
 (cd "$scratch" && "$program" -f ledger --date=2027-01-02 --append -o shared big.prn </dev/null 2>/dev/null) &
 first=$!
 (cd "$scratch" && "$program" -f ledger --date=2027-01-02 --append -o shared big.prn </dev/null 2>/dev/null) &
