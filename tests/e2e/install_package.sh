@@ -103,6 +103,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 installed="bin/
 bin/quotewell
 share/
+share/bash-completion/
+share/bash-completion/completions/
+share/bash-completion/completions/quotewell
 share/doc/
 share/doc/quotewell/
 share/doc/quotewell/README.md.gz
@@ -116,6 +119,9 @@ share/man/man1/quotewell.1.gz
 share/quotewell/
 share/quotewell/DARERA.HLP"
 expect_eq "install: the tree" "$(tree_of "$prefix")" "$installed"
+cmp -s "$source_dir/docs/completion/quotewell" \
+  "$prefix/share/bash-completion/completions/quotewell" ||
+  fail "install: the bash completion is not docs/completion/quotewell"
 [ -x "$prefix/bin/quotewell" ] || fail "install: bin/quotewell is not executable"
 cmp -s "$source_dir/examples/DJNR.PRN" "$prefix/share/doc/quotewell/examples/DJNR.PRN" ||
   fail "install: the example capture differs from examples/DJNR.PRN"
