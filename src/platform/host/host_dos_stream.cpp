@@ -103,7 +103,14 @@ bool HostDos::reopenForWriting(OpenFile& file) {
     return ::open(file.hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   });
   if (!opened.done()) {
-    if (opened.outcome == Called::Outcome::Ignored) succeed();
+    const int err = errno;
+    if (opened.outcome == Called::Outcome::Ignored) {
+      succeed();
+    } else if (opened.outcome != Called::Outcome::Failed) {
+      // "Try again" (another program's lease) or "no room" from an open is no write that
+      // could be short: the file cannot be written, and a cut must not look done.
+      failFromHost(kAccessDenied, err);
+    }
     return false;
   }
   ::close(file.inFd);
