@@ -86,9 +86,9 @@ struct HostDos::OpenFile {
   // (O_APPEND), even if another program sharing the file has moved that end since.
   bool pendingAppends = false;
   bool appendMode = false;  // O_APPEND is set on outFd
-  // A write came short (a full disk, the file size limit) or failed. The file was cut back to
-  // its last whole line (unless more had been written after it). No later write is taken, so
-  // that no line can follow a lost one.
+  // A write came short (a full disk, the file size limit) or failed. A plain file was cut back
+  // to its last whole line (unless more had been written after it). No later write is taken, so
+  // that no line can follow a lost one; standard error alone keeps taking its lines.
   bool full = false;
   // The file's size, buffered bytes included, shared by every handle of the file; empty when
   // the host must be asked.

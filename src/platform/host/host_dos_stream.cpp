@@ -148,6 +148,14 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     flushFile(file.id);
     forgetSize(file.id);
   }
+  // After a failed or short write a stream takes no more, so that no line follows a lost one,
+  // as a plain file after a full disk. Standard error is the exception: each of its lines
+  // stands alone, and one that is lost is only dropped.
+  const bool keepsLines = !file.neverAsk;
+  if (file.full && keepsLines) {
+    succeed();
+    return 0;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const Called wrote = callHost({HostCall::Write, true, !file.neverAsk}, [&] {
@@ -160,12 +168,18 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
       waitUntilReady(file.outFd, POLLOUT);
       continue;
     }
-    if (wrote.outcome == Outcome::Failed) return std::nullopt;
+    if (wrote.outcome == Outcome::Failed) {
+      file.full = keepsLines;
+      return std::nullopt;
+    }
     if (wrote.outcome == Outcome::Ignored) {
       done = bytes.size();  // DOS reports the write as done
       break;
     }
-    if (wrote.outcome == Outcome::Full || wrote.value == 0) break;
+    if (wrote.outcome == Outcome::Full || wrote.value == 0) {
+      file.full = keepsLines;
+      break;
+    }
     done += static_cast<std::size_t>(wrote.value);
   }
   succeed();
