@@ -10,6 +10,7 @@
 #   a capture read asks to be made again later (EAGAIN)   the same
 #   the capture opens only for writing                    the read failure, status 2
 #   a price file write fails (EIO, ENOSPC, EPIPE, ...)    whole lines, the count true
+#   a write to a price FIFO fails                         its reader gets no line after it
 #   the price file cannot be emptied at the start         no line added to its old lines
 #   the cut of a price file just created fails            that cut is reported, nothing else
 #   the price file cannot be made at the first quote      no line at all, not the later ones
@@ -150,6 +151,19 @@ for errno in EIO ENOSPC EPIPE EFBIG EDQUOT; do
     esac
   done
 done
+
+# A price FIFO: its reader must get no line after the lost one. Before, it got every line but
+# the lost one.
+rm -f "$prices"
+mkfifo "$prices"
+(timeout 30 cat "$prices" >"$scratch/.fifo_got") &
+reader=$!
+injected -P "$prices" -e trace=write -e inject=write:error=EIO:when=3
+wait "$reader"
+expect_eq "write 3 to a price FIFO fails: status" "$status" 2
+problem=$(whole_prefix "$scratch/.fifo_got" "$scratch/.clean") ||
+  fail "write 3 to a price FIFO fails: what its reader got $problem"
+rm -f "$prices"
 
 # --- the price file cannot be emptied at the start ---
 # Its old lines stay, and no new line may follow them. Before, the new lines followed the old
