@@ -18,7 +18,9 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+// The header spells its answers with C's _Bool, which clang does not take in C++; clang
+// builds (the fuzz targets, the static checks) keep the compiler's own probe below.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>  // the C library's own answers about the processor
 #endif
 #endif
