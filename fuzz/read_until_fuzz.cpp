@@ -27,7 +27,7 @@ struct Bound {
   files::LineFile file;
 };
 
-bool sameState(const Bound& a, const Bound& b) {
+bool sameState(Bound& a, Bound& b) {
   return a.record == b.record && files::ATEND(a.file) == files::ATEND(b.file) &&
          a.file.readBase() == b.file.readBase() && a.file.lastLength() == b.file.lastLength();
 }
