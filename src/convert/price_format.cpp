@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "convert/text.hpp"
@@ -26,7 +27,9 @@ constexpr bool isPrintable(char c) {
 
 // Ledger reads a bare commodity of letters alike everywhere; anything else goes in quotes.
 bool needsLedgerQuotes(std::string_view commodity) {
-  return !std::all_of(commodity.begin(), commodity.end(), isLetter);
+  for (const char c : commodity)
+    if (!isLetter(c)) return true;
+  return false;
 }
 
 bool needsCsvQuotes(std::string_view field) {
@@ -39,12 +42,17 @@ class LineBuilder {
  public:
   void add(std::string_view text) {
     const std::size_t n = std::min(text.size(), buffer_.size() - length_);
-    std::copy_n(text.begin(), n, buffer_.begin() + static_cast<std::ptrdiff_t>(length_));
+    std::memcpy(buffer_.data() + length_, text.data(), n);
     length_ += n;
   }
   void add(char c) { add(std::string_view(&c, 1)); }
   void addPrice(const Price& price) {
-    std::array<char, kLongestPriceText> text{};
+    if (buffer_.size() - length_ >= kLongestPriceText) {
+      length_ +=
+          writePriceText(std::span(buffer_).subspan(length_).first<kLongestPriceText>(), price);
+      return;
+    }
+    std::array<char, kLongestPriceText> text;
     add(std::string_view(text.data(), writePriceText(text, price)));
   }
   void addCsvField(std::string_view field) {
@@ -62,7 +70,8 @@ class LineBuilder {
   std::string_view view() const { return {buffer_.data(), length_}; }
 
  private:
-  std::array<char, 128> buffer_{};
+  // Not cleared: only the bytes up to length_ are ever read.
+  std::array<char, 128> buffer_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   std::size_t length_ = 0;
 };
 
@@ -244,7 +253,63 @@ bool isBeancountCommodity(std::string_view text) {
   });
 }
 
+CommodityFacts factsOf(std::string_view commodity) {
+  // One look-up a character: the facts every character must have, and those one may have.
+  enum : std::uint8_t { kLetter = 1, kQuotable = 2, kComma = 4 };
+  static constexpr auto kFacts = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+          (isLetter(ch) ? kLetter : 0) | (isPrintable(ch) && ch != '"' ? kQuotable : 0) |
+          (ch == ',' ? kComma : 0));
+    }
+    return table;
+  }();
+  std::uint8_t every = kLetter | kQuotable;
+  std::uint8_t some = 0;
+  for (const char c : commodity) {
+    const std::uint8_t facts = kFacts[static_cast<unsigned char>(c)];
+    every &= facts;
+    some |= facts;
+  }
+  return {(every & kLetter) != 0, (some & kComma) != 0, (every & kQuotable) != 0};
+}
+
+CommodityFacts factsOfWord(std::uint64_t word, std::size_t length) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  // The bytes past `length` become letters, which change none of the facts.
+  if (length < 8) {
+    const std::uint64_t kept = length == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * length);
+    word = (word & kept) | (std::uint64_t{'A'} * kOnes & ~kept);
+  }
+  // With no byte of 128 or more, a byte below n (n at most 128) shows as the high bit of
+  // (x - n) & ~x, and one above n as that of (x + 127 - n) | x.
+  const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - n * kOnes) & ~x & kHigh; };
+  const auto above = [](std::uint64_t x, std::uint64_t n) {
+    return ((x + (127 - n) * kOnes) | x) & kHigh;
+  };
+  const auto holds = [&below](std::uint64_t x, char c) {
+    return below(x ^ (static_cast<std::uint64_t>(static_cast<unsigned char>(c)) * kOnes), 1);
+  };
+  const bool ascii = (word & kHigh) == 0;
+  CommodityFacts facts;
+  facts.quotable =
+      ascii && below(word, ' ') == 0 && holds(word, '\x7f') == 0 && holds(word, '"') == 0;
+  const std::uint64_t small = word | std::uint64_t{0x20} * kOnes;  // a capital as its small letter
+  facts.letters = ascii && below(small, 'a') == 0 && above(small, 'z') == 0;
+  // Exact for any bytes: the lowest byte that equals shows, and no other can without it.
+  const std::uint64_t commas = word ^ std::uint64_t{','} * kOnes;
+  facts.comma = ((commas - kOnes) & ~commas & kHigh) != 0;
+  return facts;
+}
+
 CommodityFit fitOf(FormatKind kind, std::string_view commodity) {
+  return fitOf(kind, commodity, factsOf(commodity));
+}
+
+CommodityFit fitOf(FormatKind kind, std::string_view commodity, const CommodityFacts& facts) {
   if (kind == FormatKind::Quicken) return CommodityFit::Fits;
   if (commodity.empty()) return CommodityFit::Empty;
   if (kind == FormatKind::Beancount)
@@ -252,9 +317,7 @@ CommodityFit fitOf(FormatKind kind, std::string_view commodity) {
   // Ledger's quotes cannot hold a double quote. A CSV field could, doubled, but the doubling
   // would let the longest line outgrow the record. Neither reader takes control characters or
   // bytes that are not text in its encoding.
-  const bool printable = std::all_of(commodity.begin(), commodity.end(), isPrintable);
-  const bool quotable = commodity.find('"') == std::string_view::npos;
-  return printable && quotable ? CommodityFit::Fits : CommodityFit::CannotBeQuoted;
+  return facts.quotable ? CommodityFit::Fits : CommodityFit::CannotBeQuoted;
 }
 
 std::optional<std::string> dateText(int year, int month, int day) {
@@ -275,53 +338,107 @@ std::optional<std::string> dateText(int year, int month, int day) {
   return text;
 }
 
-void composeDatedLine(std::span<char> record, const PriceFormat& format, std::string_view date,
-                      std::string_view commodity, const Price& price) {
-  LineBuilder line;
+DatedLine datedLineOf(const PriceFormat& format, std::string_view date) {
+  DatedLine line;
+  line.kind = format.kind;
   switch (format.kind) {
     case FormatKind::Ledger:
-      line.add("P ");
-      line.add(date);
-      line.add(' ');
-      if (needsLedgerQuotes(commodity)) {
-        line.add('"');
-        line.add(commodity);
-        line.add('"');
-      } else {
-        line.add(commodity);
-      }
-      line.add(' ');
-      line.addPrice(price);
-      line.add(' ');
-      line.add(format.currency);
+      line.prefix = "P " + std::string(date) + " ";
+      line.suffix = " " + format.currency;
       break;
     case FormatKind::Beancount:
-      line.add(date);
-      line.add(" price ");
-      line.add(commodity);
-      line.add(' ');
-      line.addPrice(price);
-      line.add(' ');
-      line.add(format.currency);
+      line.prefix = std::string(date) + " price ";
+      line.suffix = " " + format.currency;
       break;
-    case FormatKind::Gnucash:
-      line.add(date);
-      line.add(',');
-      line.addCsvField(format.nameSpace);
-      line.add(',');
-      line.addCsvField(commodity);
-      line.add(',');
-      line.addPrice(price);
-      line.add(',');
-      line.add(format.currency);
+    case FormatKind::Gnucash: {
+      LineBuilder start;
+      start.add(date);
+      start.add(',');
+      start.addCsvField(format.nameSpace);
+      start.add(',');
+      line.prefix = std::string(start.view());
+      line.suffix = "," + format.currency;
       break;
+    }
     case FormatKind::Quicken:
       break;  // composePriceLine makes Quicken's line
   }
+  line.prefixRoom.fill(' ');
+  line.suffixRoom.fill(' ');
+  std::copy_n(line.prefix.begin(), std::min(line.prefix.size(), DatedLine::kPrefixRoom),
+              line.prefixRoom.begin());
+  std::copy_n(line.suffix.begin(), std::min(line.suffix.size(), DatedLine::kSuffixRoom),
+              line.suffixRoom.begin());
+  return line;
+}
+
+void composeDatedLine(std::span<char> record, const DatedLine& parts, std::string_view commodity,
+                      const Price& price) {
+  composeDatedLine(record, parts, commodity, factsOf(commodity), price);
+}
+
+void composeDatedLine(std::span<char> record, const DatedLine& parts, std::string_view commodity,
+                      const CommodityFacts& facts, const Price& price, bool eightReadable) {
+  // The price record's length. The pieces before the suffix always fit it whole, with the
+  // eight bytes a commodity's word may write.
+  constexpr std::size_t kRecord = 80;
+  static_assert(DatedLine::kPrefixRoom + 2 + kLongestCommodity + 1 + kLongestPriceText <= kRecord);
+  const bool csv = parts.kind == FormatKind::Gnucash;
+  if (record.size() != kRecord || parts.prefix.size() > DatedLine::kPrefixRoom ||
+      parts.suffix.size() > DatedLine::kSuffixRoom || commodity.size() > kLongestCommodity ||
+      (csv && !facts.quotable)) {
+    composeDatedLinePlain(record, parts, commodity, price);
+    return;
+  }
+  // Straight into the record, blank first: every piece is written as a word where it can be,
+  // and what a word writes past its piece is overwritten by the next one or is blank.
+  char* const line = record.data();
+  std::memset(line, ' ', kRecord);
+  std::memcpy(line, parts.prefixRoom.data(), DatedLine::kPrefixRoom);
+  std::size_t at = parts.prefix.size();
+  const bool quoted = csv ? facts.comma : parts.kind == FormatKind::Ledger && !facts.letters;
+  if (quoted) line[at++] = '"';
+  if (eightReadable && commodity.size() <= 8) {
+    std::memcpy(line + at, commodity.data(), 8);  // the price's word overwrites the rest
+    at += commodity.size();
+  } else {
+    for (const char c : commodity) line[at++] = c;
+  }
+  if (quoted) line[at++] = '"';
+  line[at++] = csv ? ',' : ' ';
+  at += writePriceText(record.subspan(at).first<kLongestPriceText>(), price);
+  if (at + DatedLine::kSuffixRoom <= kRecord) {
+    std::memcpy(line + at, parts.suffixRoom.data(), DatedLine::kSuffixRoom);
+  } else {
+    std::copy_n(parts.suffix.begin(), std::min(parts.suffix.size(), kRecord - at), line + at);
+  }
+}
+
+void composeDatedLinePlain(std::span<char> record, const DatedLine& parts,
+                           std::string_view commodity, const Price& price) {
+  LineBuilder line;
+  line.add(parts.prefix);
+  if (parts.kind == FormatKind::Gnucash) {
+    line.addCsvField(commodity);
+    line.add(',');
+  } else {
+    const bool quoted = parts.kind == FormatKind::Ledger && needsLedgerQuotes(commodity);
+    if (quoted) line.add('"');
+    line.add(commodity);
+    if (quoted) line.add('"');
+    line.add(' ');
+  }
+  line.addPrice(price);
+  line.add(parts.suffix);
   const std::string_view text = line.view();
   const std::size_t n = std::min(text.size(), record.size());
   std::copy_n(text.begin(), n, record.begin());
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(n), record.end(), ' ');
+}
+
+void composeDatedLine(std::span<char> record, const PriceFormat& format, std::string_view date,
+                      std::string_view commodity, const Price& price) {
+  composeDatedLine(record, datedLineOf(format, date), commodity, price);
 }
 
 std::string priceKey(const PriceFormat& format, std::string_view date, std::string_view commodity) {

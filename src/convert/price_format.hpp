@@ -5,6 +5,7 @@
 // out the prices it holds already.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,21 @@ enum class CommodityFit : std::uint8_t {
 };
 CommodityFit fitOf(FormatKind kind, std::string_view commodity);
 
+// What a commodity's characters are, found in one pass: whether all are letters, whether one
+// is a comma, and whether all can stand in a quoted name (printable ASCII, no double quote).
+struct CommodityFacts {
+  bool letters = true;
+  bool comma = false;
+  bool quotable = true;
+  friend bool operator==(const CommodityFacts&, const CommodityFacts&) = default;
+};
+CommodityFacts factsOf(std::string_view commodity);
+// factsOf of the first `length` (at most 8) bytes of a word, the first in its lowest byte, all
+// at once (bench/README.md, "The price formats"); factsOf is its plain twin.
+CommodityFacts factsOfWord(std::uint64_t word, std::size_t length);
+// fitOf with the facts found already.
+CommodityFit fitOf(FormatKind kind, std::string_view commodity, const CommodityFacts& facts);
+
 // Whether a text is a beancount commodity name: a capital, then up to 22 capitals, digits or
 // ' . _ -, ending in a capital or a digit; or a single capital.
 bool isBeancountCommodity(std::string_view text);
@@ -69,6 +85,32 @@ std::optional<std::string> dateText(int year, int month, int day);
 // a comma is quoted as CSV quotes it. The namespace holds no double quote, comma or blank.
 void composeDatedLine(std::span<char> record, const PriceFormat& format, std::string_view date,
                       std::string_view commodity, const Price& price);
+
+// What every dated line of one format and one date shares: what comes before the commodity
+// and what follows the price. Made once for each capture's date, so that a line costs only its
+// commodity and price (bench/README.md, "The price formats").
+struct DatedLine {
+  static constexpr std::size_t kPrefixRoom = 32;
+  static constexpr std::size_t kSuffixRoom = 8;
+  FormatKind kind = FormatKind::Ledger;
+  std::string prefix;  // "P 2027-01-02 ", "2027-01-02 price ", "2027-01-02,NYSE,"
+  std::string suffix;  // " USD", ",USD"
+  // The same, blank-padded to their rooms, to be copied in one fixed-size piece each.
+  std::array<char, kPrefixRoom> prefixRoom{};
+  std::array<char, kSuffixRoom> suffixRoom{};
+};
+DatedLine datedLineOf(const PriceFormat& format, std::string_view date);
+// composeDatedLine with the shared parts made already: the line built in a blank buffer with
+// fixed-size copies where it can be, which bench/README.md, "The price formats", measures.
+void composeDatedLine(std::span<char> record, const DatedLine& line, std::string_view commodity,
+                      const Price& price);
+// The same with the commodity's facts found already. `eightReadable`: eight bytes can be read
+// from the commodity's start, so that a short one is copied as one word.
+void composeDatedLine(std::span<char> record, const DatedLine& line, std::string_view commodity,
+                      const CommodityFacts& facts, const Price& price, bool eightReadable = false);
+// Its plain twin, piece by piece, which the tests check it against.
+void composeDatedLinePlain(std::span<char> record, const DatedLine& line,
+                           std::string_view commodity, const Price& price);
 
 // What tells two prices apart in a price file: the date and the commodity (for GnuCash with
 // its namespace). Lines in a file that give the same key are prices of the same thing on the

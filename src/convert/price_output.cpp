@@ -2,10 +2,19 @@
 // prices it holds.
 #include "convert/price_output.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "convert/conversion_data.hpp"
 #include "convert/text.hpp"
 
 namespace convert {
+
+void setPriceDate(PriceOutput& out, std::string date) {
+  out.date = std::move(date);
+  out.line = datedLineOf(out.format, out.date);
+}
 
 void openPriceFile(ConversionData& d) {
   if (!d.output.append) {
@@ -15,16 +24,56 @@ void openPriceFile(ConversionData& d) {
   }
 }
 
+namespace {
+
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+constexpr bool kWords = std::endian::native == std::endian::little;
+
+// The six ticker columns as one word, the first in its lowest byte, two blanks after them.
+// Loaded in two pieces put together in a register: a word stored piece by piece in memory and
+// read back whole waits for the stores (bench/README.md, "The price formats").
+std::uint64_t tickerWord(std::string_view columns) {
+  std::uint32_t first = 0;
+  std::uint16_t last = 0;
+  std::memcpy(&first, columns.data(), sizeof first);
+  std::memcpy(&last, columns.data() + sizeof first, sizeof last);
+  return first | std::uint64_t{last} << 32 | (kEightBlanks & 0xFFFF000000000000);
+}
+
+}  // namespace
+
+std::string_view tickerOf(std::string_view columns) {
+  if constexpr (kWords) {
+    if (columns.size() >= kLongestTicker) {
+      // The highest byte that is not a blank ends the ticker.
+      const std::uint64_t differing = tickerWord(columns) ^ kEightBlanks;
+      const std::size_t length =
+          differing == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
+      return columns.substr(0, length);
+    }
+  }
+  return tickerOfPlain(columns);
+}
+
+std::string_view tickerOfPlain(std::string_view columns) {
+  return trimRight(columns.substr(0, kLongestTicker));
+}
+
 void writeFormattedLine(ConversionData& d, std::string_view tickerColumns) {
   PriceOutput& out = d.output;
   if (out.withheld) {
     out.last = LineOutcome::Withheld;
     return;
   }
-  const std::string_view ticker = trimRight(tickerColumns.substr(0, kLongestTicker));
+  const std::string_view ticker = tickerOf(tickerColumns);
   const FormatKind kind = out.format.kind;
   const std::string_view commodity = out.map.nameOf(ticker);
-  if (const CommodityFit fit = fitOf(kind, commodity); fit != CommodityFit::Fits) {
+  // A ticker as it stands in the row is looked at as one word.
+  const bool fromRow = commodity.data() == tickerColumns.data();
+  const CommodityFacts facts = kWords && fromRow && tickerColumns.size() >= kLongestTicker
+                                   ? factsOfWord(tickerWord(tickerColumns), commodity.size())
+                                   : factsOf(commodity);
+  if (const CommodityFit fit = fitOf(kind, commodity, facts); fit != CommodityFit::Fits) {
     out.last = LineOutcome::NotWritable;
     out.lastFit = fit;
     out.lastTicker = ticker;
@@ -51,7 +100,8 @@ void writeFormattedLine(ConversionData& d, std::string_view tickerColumns) {
     ++out.headersWritten;
   }
   if (takesDate(kind)) {
-    composeDatedLine(d.PRICELINE.bytes(), out.format, out.date, commodity, d.PRICE);
+    // The ticker itself lies in a row of 76 columns, so eight bytes from its start can be read.
+    composeDatedLine(d.PRICELINE.bytes(), out.line, commodity, facts, d.PRICE, fromRow);
   } else {
     composePriceLine(d.PRICELINE.bytes(), tickerColumns.substr(0, kLongestTicker), d.PRICE);
   }

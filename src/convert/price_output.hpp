@@ -34,6 +34,7 @@ struct PriceOutput {
 
   // Set by the start-up.
   std::string date;                      // of the capture being read, for a dated format
+  DatedLine line;                        // the parts of that date's lines (setPriceDate)
   std::unordered_set<std::string> held;  // the keys of the prices in the file (appending)
   bool lastLineOpen = false;             // the file held bytes: its last line may lack its end
   bool headerDue = false;                // the file has no header line yet (GnuCash)
@@ -50,6 +51,15 @@ struct PriceOutput {
   // The plain case, which CONVERT writes as it always has: Quicken's line, the file emptied.
   bool plain() const { return format.kind == FormatKind::Quicken && !append; }
 };
+
+// Sets the date of the capture being read, and the parts its lines share.
+void setPriceDate(PriceOutput& output, std::string date);
+
+// The ticker of a row: its ticker columns (at least kLongestTicker of them) without trailing
+// blanks, found in one word (bench/README.md, "The price formats"); and its plain twin, which
+// the tests check it against.
+std::string_view tickerOf(std::string_view columns);
+std::string_view tickerOfPlain(std::string_view columns);
 
 // Makes sure the price file is there to write to: CREATEFILE, which empties it; or, when
 // appending, made without being cut.

@@ -98,7 +98,7 @@ void settlePriceDate(ProgramData& d) {
   convert::PriceOutput& out = d.output;
   if (!convert::takesDate(out.format.kind)) return;
   if (!out.givenDate.empty()) {
-    out.date = out.givenDate;
+    convert::setPriceDate(out, out.givenDate);
     return;
   }
   // A capture's prices are those of the day it was saved. A stream has no such day: its quotes
@@ -106,7 +106,7 @@ void settlePriceDate(ProgramData& d) {
   const bool standardInput = d.captureSource == platform::kStandardInputName;
   const auto written = standardInput ? std::nullopt : files::lastWritten(d.CAPTURE);
   const platform::DosDateTime day = written ? *written : d.files.dos().now();
-  out.date = convert::dateText(day.year, day.month, day.day).value_or(std::string{});
+  convert::setPriceDate(out, convert::dateText(day.year, day.month, day.day).value_or(""));
 }
 
 void readBackPriceFile(ProgramData& d) {

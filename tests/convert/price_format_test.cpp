@@ -1,11 +1,15 @@
 // The dated price lines: the line each format makes, which commodities each can write, calendar
-// dates, and which lines of a price file read back as a price in the format.
+// dates, which lines of a price file read back as a price in the format, and the word-at-a-time
+// pieces against their plain twins.
 #include "convert/price_format.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
+
+#include "convert/price_output.hpp"
 
 #include "convert/text.hpp"
 
@@ -163,6 +167,93 @@ TEST(ReadingBack, EveryLineAFormatWritesReadsBackAsItsOwnKey) {
       EXPECT_EQ(priceKeyOfLine(format, composed(format, commodity, 52375)),
                 priceKey(format, "2027-01-02", commodity))
           << commodity;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace convert
+
+namespace convert {
+namespace {
+
+std::uint64_t wordOf(std::string_view bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < bytes.size() && i < 8; ++i)
+    word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return word;
+}
+
+// The word at a time against the plain look-up, for every byte at every place and for many
+// mixed texts, with whatever stands past the text.
+TEST(Twins, FactsOfAWordAreThoseOfItsBytes) {
+  for (std::size_t length = 0; length <= 8; ++length) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (std::size_t at = 0; at < 8; ++at) {
+        std::string text(8, 'K');
+        text[at] = static_cast<char>(byte);
+        const std::uint64_t word = wordOf(text);
+        EXPECT_EQ(factsOfWord(word, length), factsOf(std::string_view(text).substr(0, length)))
+            << "byte " << byte << " at " << at << ", length " << length;
+      }
+    }
+  }
+  std::uint64_t seed = 88172645463325252ull;
+  const std::string_view alphabet =
+      "AZaz@[`{ ,\"~\x7f\x1f\x80\xff"
+      "09.-'_";
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(8, ' ');
+    for (char& c : text) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      c = alphabet[seed % alphabet.size()];
+    }
+    const std::size_t length = seed / 7 % 9;
+    EXPECT_EQ(factsOfWord(wordOf(text), length), factsOf(std::string_view(text).substr(0, length)))
+        << text << " " << length;
+  }
+}
+
+TEST(Twins, TheTickerOfARowIsItsColumnsWithoutTrailingBlanks) {
+  for (const std::string_view columns : {"IBM   ", "BRK.B ", "      ", "ABCDEF", " IBM  ", "BR K  ",
+                                         "A     ", "\0\0\0\0\0\0", "AB  C ", "ABCDE\t"}) {
+    const std::string row = std::string(columns) + "  112.500";
+    EXPECT_EQ(tickerOf(row), tickerOfPlain(row)) << columns;
+    EXPECT_EQ(tickerOf(std::string_view(row).substr(0, 6)), tickerOfPlain(row)) << columns;
+  }
+}
+
+TEST(Twins, TheWordByWordLineIsThePlainOne) {
+  const char* commodities[] = {"IBM",
+                               "BRK.B",
+                               "3M",
+                               "BR K",
+                               "A,B",
+                               "ABCDEF",
+                               "x",
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF",
+                               "A,CDEFGHIJKLMNOPQRSTUVWXYZABCDEF"};
+  const std::int64_t prices[] = {0, 1, 500, -500, 52375, 99999999999, -99999999999, 1000, 7};
+  for (const FormatKind kind : {FormatKind::Ledger, FormatKind::Beancount, FormatKind::Gnucash}) {
+    for (const char* space : {"NYSE", "NNNNNNNNNNNNNNNN"}) {
+      const DatedLine parts = datedLineOf(formatOf(kind, "EUR", space), "2027-01-02");
+      for (const char* commodity : commodities) {
+        // As a row holds it, with more columns after it, and as a name of its own.
+        const std::string row = std::string(commodity) + "   41.375";
+        const std::string_view inRow = std::string_view(row).substr(0, std::strlen(commodity));
+        for (const std::int64_t scaled : prices) {
+          const Price price = Price::fromScaled(scaled);
+          Text<80> plain("old");
+          composeDatedLinePlain(plain.bytes(), parts, commodity, price);
+          for (const bool eight : {false, true}) {
+            Text<80> fast("old");
+            composeDatedLine(fast.bytes(), parts, inRow, factsOf(inRow), price, eight);
+            EXPECT_EQ(fast.view(), plain.view()) << commodity << " " << scaled << " " << eight;
+          }
+        }
+      }
     }
   }
 }
