@@ -47,7 +47,10 @@ void readCapture(ProgramData& d) {
 
 void scanCapture(ProgramData& d) {
   readCapture(d);
-  for (std::size_t index = 1; index < d.captureNames.size(); ++index) {
+  // A capture that DOS refused to read to its end lost its later rows: the next captures' lines
+  // must not follow them into the price file.
+  for (std::size_t index = 1;
+       index < d.captureNames.size() && d.CAPTURE.readRefusal() == platform::kNoError; ++index) {
     startNextCapture(d, index);
     readCapture(d);
   }
