@@ -8,6 +8,7 @@
 #
 #   a capture read fails (EIO) at every block in turn    the read failure, status 2
 #   a capture read asks to be made again later (EAGAIN)   the same
+#   the first of two captures fails to be read            the second is not converted after it
 #   the capture opens only for writing                    the read failure, status 2
 #   a price file write fails (EIO, ENOSPC, EPIPE, ...)    whole lines, the count true
 #   a write to a price FIFO fails                         its reader gets no line after it
@@ -96,6 +97,19 @@ for ((n = 2; n <= reads; n += 9)); do
   expect_failed "read $n of $reads fails with EAGAIN" \
     "quotewell: cannot read the capture DJNR.PRN to its end: "
 done
+
+# Two captures into one price file: after the first fails, no line of the second may follow
+# its lost rows. Before, the second capture's lines came after them.
+cp "$capture" "$scratch/SECOND.PRN"
+(cd "$scratch" && "$program" /E DJNR.PRN SECOND.PRN </dev/null >/dev/null 2>&1 && cp D .clean2)
+rm -f "$prices"
+status=0
+(cd "$scratch" && strace -o /dev/null -P "$capture" -e trace=pread64 \
+  -e inject=pread64:error=EIO:when=5 "$program" /E DJNR.PRN SECOND.PRN </dev/null >.stdout \
+  2>.stderr) || status=$?
+expect_eq "the first of two captures fails: status" "$status" 2
+problem=$(whole_prefix "$prices" "$scratch/.clean2") ||
+  fail "the first of two captures fails: the price file $problem"
 
 # --- a capture that opens only for writing ---
 # The read-write open fails, the write-only one succeeds, and no read can be made.
