@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "convert/price_format.hpp"
-#include "convert/text.hpp"
 #include "fuzz_check.hpp"
+#include "platform/dos_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view commodity = text.substr(0, convert::kLongestCommodity);
   if (convert::fitOf(format.kind, commodity) == convert::CommodityFit::Fits) {
-    convert::Text<80> record;
+    platform::Text<80> record;
     const auto price = convert::Price::fromScaled(static_cast<std::int64_t>(size) * 1237 - 50000);
     convert::composeDatedLine(record.bytes(), format, "2027-01-02", commodity, price);
     FUZZ_CHECK(convert::priceKeyOfLine(format, record.view()) ==

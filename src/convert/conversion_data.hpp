@@ -6,12 +6,14 @@
 #include "convert/decimal.hpp"
 #include "convert/price.hpp"
 #include "convert/price_output.hpp"
-#include "convert/text.hpp"
 #include "files/line_file.hpp"
+#include "platform/dos_text.hpp"
 #include "screen/main_screen.hpp"
 #include "screen/screens.hpp"
 
 namespace convert {
+
+using platform::Text;
 
 struct ConversionData {
   ConversionData(files::FileContext& fileContext, screen::Screens& screenStack)

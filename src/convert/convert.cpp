@@ -11,6 +11,9 @@
 #include "convert/price_output.hpp"
 
 namespace convert {
+
+using platform::trimRight;
+
 namespace {
 
 // A fraction rule of a row quoted in fractions: when `blankColumn` is a blank, WHOLE comes from

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "convert/text.hpp"
+#include "platform/dos_text.hpp"
 
 namespace convert {
+
+using platform::trimRight;
+
 namespace {
 
 constexpr bool isCapital(char c) {

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "convert/conversion_data.hpp"
-#include "convert/text.hpp"
+#include "platform/dos_text.hpp"
 
 namespace convert {
+
+using platform::trimRight;
 
 void setPriceDate(PriceOutput& out, std::string date) {
   out.date = std::move(date);

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "convert/text.hpp"
+#include "platform/dos_text.hpp"
 
 namespace convert {
+
+using platform::trimRight;
+
 namespace {
 
 constexpr std::size_t kCountedCharacters = 32;

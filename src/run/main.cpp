@@ -158,7 +158,7 @@ run::RunReport::HostFacts hostFacts(platform::HostDos& dos) {
 std::optional<std::string> laterCaptureThatIsThePriceFile(const run::Arguments& given,
                                                           platform::HostDos& dos) {
   if (!given.output || *given.output == run::kStandardStream ||
-      !convert::outputIsOn(convert::Text<60>(*given.output)))
+      !convert::outputIsOn(platform::Text<60>(*given.output)))
     return std::nullopt;
   const auto output = dos.hostPath(platform::hostPathName(*given.output));
   if (!output) return std::nullopt;

@@ -5,8 +5,8 @@
 #include <array>
 #include <map>
 
-#include "convert/text.hpp"
 #include "files/line_file.hpp"
+#include "platform/dos_text.hpp"
 
 namespace run {
 namespace {
@@ -37,7 +37,7 @@ bool isPrintable(std::string_view text) {
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return std::string(convert::trimRight(text.substr(first)));
+  return std::string(platform::trimRight(text.substr(first)));
 }
 
 std::string quotedName(std::string_view name) {
@@ -75,7 +75,7 @@ std::optional<std::string> readTickerMap(files::FileContext& files, const std::s
     if (files.errorCode() != 0 && files.errorCode() != files::kEndOfFile)
       return "cannot read the map file " + name + " to its end: DOS error " +
              std::to_string(files.errorCode());
-    const std::string_view line = convert::trimRight(std::string_view(record.data(), kRecord));
+    const std::string_view line = platform::trimRight(std::string_view(record.data(), kRecord));
     const std::string where = name + " line " + std::to_string(lineNumber) + ": ";
     const std::string text = trimmed(line);
     if (text.empty() || text.front() == '#') continue;

@@ -9,12 +9,13 @@
 
 #include "convert/conversion_data.hpp"
 #include "help/help_file.hpp"
+#include "platform/dos_text.hpp"
 
 namespace run {
 
 class RunReport;
 
-using convert::Text;
+using platform::Text;
 
 inline constexpr std::string_view kInFileName = "IN";
 inline constexpr std::string_view kOutqFileName = "OUTQ";

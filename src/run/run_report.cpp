@@ -4,16 +4,16 @@
 
 #include <cstdio>
 
-#include "convert/text.hpp"
 #include "files/file_name.hpp"
+#include "platform/dos_text.hpp"
 #include "run/main_procedure.hpp"
 
 namespace run {
 namespace {
 
-using convert::trimRight;
 using files::ErrorCode;
 using files::WriteTally;
+using platform::trimRight;
 
 constexpr std::size_t kNameLength = 60;
 

@@ -11,11 +11,14 @@
 
 #include "convert/decimal.hpp"
 #include "convert/price.hpp"
-#include "convert/text.hpp"
 #include "convert/text_to_number.hpp"
+#include "platform/dos_text.hpp"
 #include "support/price_line.hpp"
 
 namespace convert {
+
+using platform::Text;
+
 namespace {
 
 using test_support::priceLine;

@@ -11,9 +11,13 @@
 
 #include "convert/price_output.hpp"
 
-#include "convert/text.hpp"
+#include "platform/dos_text.hpp"
 
 namespace convert {
+
+using platform::Text;
+using platform::trimRight;
+
 namespace {
 
 PriceFormat formatOf(FormatKind kind, std::string currency = "USD", std::string space = "NYSE") {

@@ -13,10 +13,13 @@
 
 #include "convert/price.hpp"
 #include "convert/short_number.hpp"
-#include "convert/text.hpp"
+#include "platform/dos_text.hpp"
 #include "support/general_rule.hpp"
 
 namespace convert {
+
+using platform::Text;
+
 namespace {
 
 using test_support::generalRule;

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "convert/price.hpp"
-#include "convert/text.hpp"
+#include "platform/dos_text.hpp"
 
 namespace test_support {
 
 inline std::string priceLine(std::string_view tickerColumns, const convert::Price& price) {
   std::string line = "\"";
-  line += convert::trimRight(tickerColumns);
+  line += platform::trimRight(tickerColumns);
   line += "\",";
   line += convert::priceText(price);
   return line;

@@ -1,16 +1,18 @@
 // Text(n): exactly n bytes in the DOS code page, blank-padded or cut on store; and the text
 // rules every part of the program shares (blank-padded equality, substring by column, removing
-// trailing blanks, upper-casing a to z).
+// trailing blanks, upper-casing a to z). They live here, below every layer, so that each layer
+// uses the one rule instead of writing it again.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace convert {
+namespace platform {
 
 // Two texts are equal when they are equal byte for byte after the shorter one is padded with
 // blanks; so trailing blanks never matter, leading blanks and case do.
@@ -27,11 +29,16 @@ constexpr std::string_view trimRight(std::string_view text) {
   return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
-// Changes only the letters a to z.
+// Changes only the letters a to z; every other code, the code page's accented letters and key
+// codes above 255 among them, stays as it is.
+template <std::integral Code>
+constexpr Code upperCase(Code c) {
+  return c >= 'a' && c <= 'z' ? static_cast<Code>(c - 'a' + 'A') : c;
+}
+
 inline std::string upperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = upperCase(c);
   return out;
 }
 
@@ -85,4 +92,4 @@ class Text {
   std::array<char, N> bytes_{};
 };
 
-}  // namespace convert
+}  // namespace platform
