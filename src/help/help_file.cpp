@@ -9,6 +9,7 @@
 
 #include "help/block_coding.hpp"
 #include "help/topic_name.hpp"
+#include "platform/dos_text.hpp"
 
 namespace help {
 
@@ -33,15 +34,10 @@ std::uint32_t get32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // The file name and extension without drive and directory, trailing blanks removed.
 std::string_view bareName(std::string_view name) {
   const auto cut = name.find_last_of("\\/:");
-  return trimRight(cut == std::string_view::npos ? name : name.substr(cut + 1));
+  return platform::trimRight(cut == std::string_view::npos ? name : name.substr(cut + 1));
 }
 
 LinkRecord linkAt(const std::uint8_t* p, bool placed) {
@@ -73,7 +69,7 @@ void HelpFile::setName(std::string_view name) {
   dropIndex();
   openedBefore_ = false;
   foundNone_ = false;
-  name_ = std::string(trimRight(name.substr(0, kMaxNameLength)));
+  name_ = std::string(platform::trimRight(name.substr(0, kMaxNameLength)));
   const std::string_view bare = bareName(name_);
   if (!bare.empty() && bare.find('.') == std::string_view::npos) name_ += ".HLP";
 }
@@ -172,10 +168,7 @@ std::optional<std::string> HelpFile::installedFolder() const {
 }
 
 std::string HelpFile::bareFileName() const {
-  std::string bare(bareName(name_));
-  for (char& c : bare)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return bare;
+  return platform::upperCase(bareName(name_));
 }
 
 bool HelpFile::loadIndex(std::uint32_t indexOffset) {

@@ -12,6 +12,7 @@
 #include "help/message_box.hpp"
 #include "help/page_cells.hpp"
 #include "help/topic_name.hpp"
+#include "platform/dos_text.hpp"
 #include "platform/video_memory.hpp"
 #include "screen/keys.hpp"
 #include "screen/saved_cells.hpp"
@@ -56,10 +57,6 @@ int placeTop(int row, int pageHeight) {
   if (row + pageHeight <= platform::kRows) return row + 1;
   if (row - pageHeight >= 1) return row - pageHeight;
   return 13 - pageHeight / 2;
-}
-
-std::uint8_t capital(std::uint8_t ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
 }
 
 class HelpWindow {
@@ -139,7 +136,7 @@ class HelpWindow {
       link.key = record.key;
       for (int c = link.column; link.key == ' ' && c < link.column + link.length; ++c)
         link.key = video_.at(link.row, c).ch;
-      link.key = capital(link.key);
+      link.key = platform::upperCase(link.key);
       link.normal = video_.at(link.row, link.column).attr;
       if ((record.flags & kLinkHighlightGiven) != 0) {
         link.highlight = record.highlight;
@@ -251,7 +248,7 @@ class HelpWindow {
         break;
     }
     if (key >= 1 && key <= 255) {
-      const std::uint8_t letter = capital(static_cast<std::uint8_t>(key));
+      const std::uint8_t letter = platform::upperCase(static_cast<std::uint8_t>(key));
       for (int step = 1; step <= count; ++step) {
         const int candidate = (selected_ + step) % count;
         if (links_[static_cast<std::size_t>(candidate)].key == letter) {
