@@ -5,18 +5,13 @@
 
 #include "failures/window_keys.hpp"
 #include "platform/ctrl_break.hpp"
+#include "platform/dos_text.hpp"
 #include "platform/process_end.hpp"
 
 namespace failures {
 namespace {
 
 constexpr std::string_view kPrinterOffLine = "Printer off-line";
-
-// Small letters made capitals, so that a letter answers in either case. Other key codes stay
-// as they are.
-int upperKey(int key) {
-  return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-}
 
 }  // namespace
 
@@ -72,7 +67,8 @@ platform::CriticalAction CriticalPrompt::answer(const platform::CriticalError& e
       breakHeld = true;  // raised again after the prompt, and acted on at the next check
       continue;
     }
-    switch (upperKey(*key)) {
+    // Small letters made capitals, so that a letter answers in either case.
+    switch (platform::upperCase(*key)) {
       case 'R':
         action = platform::CriticalAction::Retry;
         chosen = "Retry";
