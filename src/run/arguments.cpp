@@ -6,6 +6,7 @@
 #include <array>
 
 #include "failures/command_line.hpp"
+#include "platform/dos_text.hpp"
 #include "run/nearest_switch.hpp"
 
 namespace run {
@@ -123,7 +124,7 @@ std::optional<std::string> dosFlagFor(std::string_view argument) {
   const char letter = argument[1];
   if (std::string_view("SMCEsmce").find(letter) == std::string_view::npos) return std::nullopt;
   std::string flag = "/";
-  flag += static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter);
+  flag += platform::upperCase(letter);
   return flag;
 }
 

@@ -6,16 +6,13 @@
 #include <string>
 
 #include "failures/command_line.hpp"
+#include "platform/dos_text.hpp"
 
 namespace run {
 namespace {
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isSwitchLetter(char c) {
-  return std::string_view("XVBELSMCF").find(upper(c)) != std::string_view::npos;
+  return std::string_view("XVBELSMCF").find(platform::upperCase(c)) != std::string_view::npos;
 }
 
 // Decimal digits only. A very large value stops growing at 2^40 instead of overflowing, which is
@@ -33,7 +30,7 @@ std::optional<std::uint64_t> decimalValue(std::string_view text) {
 
 void applyFlags(std::string_view letters, Switches& switches) {
   for (char c : letters) {
-    switch (upper(c)) {
+    switch (platform::upperCase(c)) {
       case 'S':
         switches.sound = false;
         break;
@@ -79,7 +76,7 @@ std::optional<std::uint64_t> takeValue(std::string_view item, std::string_view t
 }
 
 void applyValue(std::string_view item, char letter, std::string_view text, Switches& switches) {
-  switch (upper(letter)) {
+  switch (platform::upperCase(letter)) {
     case 'B':
       if (const auto value = takeValue(item, text, kBlanking, switches))
         switches.blankMinutes = static_cast<std::uint32_t>(*value);
