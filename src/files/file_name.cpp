@@ -1,12 +1,12 @@
 // The name of a line file and the test of which characters a DOS file name may hold.
 #include "files/file_name.hpp"
 
+#include "platform/dos_text.hpp"
+
 namespace files {
 
 std::string_view fileName(std::span<const char> nameSource) {
-  std::string_view name(nameSource.data(), nameSource.size());
-  const auto last = name.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1);
+  return platform::trimRight(std::string_view(nameSource.data(), nameSource.size()));
 }
 
 bool validFileName(std::string_view name) {
