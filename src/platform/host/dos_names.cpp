@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/dos_text.hpp"
+
 namespace platform {
 namespace {
 
@@ -45,17 +47,10 @@ std::string joinHost(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 DeviceName deviceOf(std::string_view name) {
   const auto parts = splitComponents(name.size() >= 2 && name[1] == ':' ? name.substr(2) : name);
   if (parts.empty()) return DeviceName::None;
-  std::string base = upperAscii(parts.back().substr(0, parts.back().find('.')));
+  std::string base = upperCase(parts.back().substr(0, parts.back().find('.')));
   if (base == "NUL") return DeviceName::Nul;
   if (base == "PRN" || base == "LPT1" || base == "LPT2" || base == "LPT3")
     return DeviceName::Printer;
@@ -77,7 +72,7 @@ std::optional<std::string> matchComponent(std::string_view component,
 
 std::string dosDirectoryOf(std::string_view hostDirectory) {
   std::string out;
-  for (const auto& p : splitComponents(hostDirectory)) out += "\\" + upperAscii(p);
+  for (const auto& p : splitComponents(hostDirectory)) out += "\\" + upperCase(p);
   return out.empty() ? "\\" : out;
 }
 
@@ -96,7 +91,7 @@ ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentD
   result.device = deviceOf(rest);
   if (result.device != DeviceName::None) {
     const auto parts = splitComponents(rest);
-    const std::string base = upperAscii(parts.back().substr(0, parts.back().find('.')));
+    const std::string base = upperCase(parts.back().substr(0, parts.back().find('.')));
     result.dosPath =
         "C:\\" + (result.device == DeviceName::Printer && base == "LPT1" ? "PRN" : base);
     result.parentFound = result.found = true;
@@ -149,7 +144,7 @@ ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentD
 
   result.hostPath = joinHost(host);
   result.dosPath = "C:";
-  for (const auto& p : host) result.dosPath += "\\" + upperAscii(p);
+  for (const auto& p : host) result.dosPath += "\\" + upperCase(p);
   if (host.empty()) result.dosPath += "\\";
   return result;
 }

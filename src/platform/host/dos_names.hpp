@@ -51,9 +51,6 @@ DeviceName deviceOf(std::string_view name);
 std::optional<std::string> matchComponent(std::string_view component,
                                           const std::vector<std::string>& entries);
 
-// Upper-cases the ASCII letters only.
-std::string upperAscii(std::string_view text);
-
 // Resolves a DOS name against the host current directory (an absolute host path).
 ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentDirectory,
                             const NameLookup& lookup);

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 
+#include "platform/dos_text.hpp"
 #include "platform/host/cp437.hpp"
 
 namespace platform {
@@ -163,7 +164,7 @@ DecodedInput codedKey(long code, std::uint8_t modifiers, std::size_t length) {
   }
   if (code >= 0x20 && code < 0x7F) {
     char c = static_cast<char>(code);
-    if ((modifiers & kShift) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (modifiers & kShift) c = upperCase(c);
     if (ctrl) {
       const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
       if (lower == 'c') return breakKey(length);
