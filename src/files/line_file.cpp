@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/file_name.hpp"
-#include "files/line_reader.hpp"
+#include "files/read_line.hpp"
 #include "platform/fatal_halt.hpp"
 
 namespace files {

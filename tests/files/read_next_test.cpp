@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/line_reader.hpp"
+#include "files/read_line.hpp"
 #include "line_file_fixture.hpp"
 
 namespace files::testing {

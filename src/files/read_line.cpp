@@ -2,7 +2,7 @@
 // depends on where the file pointer was. The usual line is copied from the bytes DOS holds straight
 // into the record; only the others (a CR or Ctrl-Z inside the line, a line longer than the work
 // buffer, one that runs past the held bytes) are built in the work buffer.
-#include "files/line_reader.hpp"
+#include "files/read_line.hpp"
 
 #include <algorithm>
 #include <array>

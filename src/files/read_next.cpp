@@ -1,7 +1,7 @@
 // Reading line files: REWIND, READNEXT, ATEND and the skipping read (readNextUntil).
 #include "files/line_file.hpp"
-#include "files/line_reader.hpp"
 #include "files/line_skipping.hpp"
+#include "files/read_line.hpp"
 #include "platform/ctrl_break.hpp"
 #include "platform/fatal_halt.hpp"
 

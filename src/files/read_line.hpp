@@ -1,6 +1,6 @@
 // What a line file needs for reading one text line from a DOS file into a record, as a printer
 // would see it: CR goes back to the first column, LF ends the line, Ctrl-Z ends the data. The
-// read itself is LineFile::readLine (line_reader.cpp).
+// read itself is LineFile::readLine (read_line.cpp).
 #pragma once
 
 #include <cstddef>
