@@ -91,10 +91,10 @@ class LineFile {
   LineRead readLine(std::uint64_t from, std::size_t width, std::uint64_t owedFrom);
   // Fills the record with the text of the last line held from `owedFrom` up to `upTo`.
   void payOwedLine(std::uint64_t owedFrom, std::uint64_t upTo);
-  // Every read needs memory for its work buffer, even one whose line goes straight into the record
-  // and never takes the buffer: when the pool has no block that large, the read is a fatal halt.
-  // Gives the buffer's size.
-  std::size_t haltWithoutWorkBuffer() {
+  // The size of the work buffer, which every read asks for first. Every read needs memory for the
+  // buffer, even one whose line goes straight into the record and never takes it: when the pool
+  // has no block that large, asking is a fatal halt (checkWorkBufferMemory, in read_line.cpp).
+  std::size_t workBufferWidth() {
     if (memoryCheckedAt_ != memoryChanges_) checkWorkBufferMemory();
     return workWidth_;
   }

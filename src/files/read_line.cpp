@@ -196,6 +196,11 @@ void LineFile::payOwedLine(std::uint64_t owedFrom, std::uint64_t upTo) {
   fillRecord(held.subspan(lineStart, textEnd - lineStart), record_);
 }
 
+void LineFile::checkWorkBufferMemory() {
+  if (dos().largestFreeBlock() < workWidth_) platform::fatalHalt(platform::kHaltNoMemory);
+  memoryCheckedAt_ = memoryChanges_;
+}
+
 LineRead LineFile::readLine(std::uint64_t from, std::size_t width, std::uint64_t owedFrom) {
   std::span<const std::byte> view = held_.heldFrom(from);
   if (view.empty()) {

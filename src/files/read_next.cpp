@@ -3,14 +3,8 @@
 #include "files/line_skipping.hpp"
 #include "files/read_line.hpp"
 #include "platform/ctrl_break.hpp"
-#include "platform/fatal_halt.hpp"
 
 namespace files {
-void LineFile::checkWorkBufferMemory() {
-  if (dos().largestFreeBlock() < workWidth_) platform::fatalHalt(platform::kHaltNoMemory);
-  memoryCheckedAt_ = memoryChanges_;
-}
-
 void LineFile::noteRefusedRead() {
   // A refusal always carries a DOS error; should one come without, it still counts.
   const platform::DosError error =
@@ -45,7 +39,7 @@ void LineFile::readNext(std::uint64_t owedFrom) {
   const std::uint64_t start = readSincePositioning_ ? readBase_ + lastLength_ : readBase_;
   readSincePositioning_ = true;
 
-  const std::size_t width = haltWithoutWorkBuffer();
+  const std::size_t width = workBufferWidth();
   const LineRead line = readLine(start, width, owedFrom);
 
   if (line.found) {
@@ -70,7 +64,7 @@ bool LineFile::readNextUntil(const LineKey& key) {
     if (open_ && positioned_ && readSincePositioning_) {
       // Passing over lines takes no memory, so one test of the work buffer's memory stands for all
       // the reads it saves.
-      haltWithoutWorkBuffer();
+      workBufferWidth();
       const std::uint64_t from = readBase_ + lastLength_;
       const SkippedLines skipped = skipLines(held_, from, key.anchor);
       if (skipped.any) {
