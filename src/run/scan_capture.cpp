@@ -62,10 +62,4 @@ void scanCapture(ProgramData& d) {
   }
 }
 
-void mainProcedure(ProgramData& d) {
-  startUp(d);
-  scanCapture(d);
-  d.screens.closeProcedure(kMainProcedure);
-}
-
 }  // namespace run
