@@ -6,15 +6,17 @@
 #include <cstring>
 
 #include "convert/conversion_data.hpp"
-#include "convert/decide.hpp"
 #include "convert/price.hpp"
 #include "convert/price_output.hpp"
+#include "platform/ctrl_break.hpp"
 
 namespace convert {
 
 using platform::trimRight;
 
 namespace {
+
+using platform::decide;
 
 // A fraction rule of a row quoted in fractions: when `blankColumn` is a blank, WHOLE comes from
 // the columns `wholeFrom` to `wholeTo`; when `slashColumn` then holds "/", NUMER and DENOM come

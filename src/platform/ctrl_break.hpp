@@ -1,7 +1,7 @@
 // The Ctrl-Break flag and the handler that acts on it. Ctrl-C in the terminal and SIGINT do
 // nothing but raise the flag, since a signal handler can do little safely. The program looks
-// at the flag at its next decision or key wait by calling actOnBreak(), which clears it and
-// runs the installed handler (the stop window).
+// at the flag at its next decision (decide(), below) or key wait by calling actOnBreak(), which
+// clears it and runs the installed handler (the stop window).
 #pragma once
 
 #include <csignal>
@@ -24,6 +24,13 @@ bool takeBreak();  // clears the flag; true when it was set
 // handler. Otherwise does nothing. Every decision of the program calls this.
 inline void actOnBreak() {
   if (detail::breakFlag != 0) detail::actOnPendingBreak();
+}
+
+// Every two-way decision of the program's procedures goes through decide(), which first acts on
+// a pending Ctrl-Break, so that no decision can forget the break test.
+inline bool decide(bool condition) {
+  actOnBreak();
+  return condition;
 }
 
 using BreakHandler = std::function<void()>;

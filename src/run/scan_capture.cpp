@@ -1,13 +1,13 @@
 // The scan half of the main procedure: every line of the capture is read, each quote header is
 // handed to CONVERT, and a capture without quotes ends with the end message.
-#include "convert/decide.hpp"
+#include "platform/ctrl_break.hpp"
 #include "run/main_procedure.hpp"
 #include "run/run_report.hpp"
 
 namespace run {
 namespace {
 
-using convert::decide;
+using platform::decide;
 
 // The header of a quote table, recognised by two of its column titles.
 constexpr files::ColumnText kHeader[] = {{11, "CLOSE"}, {21, "OPEN"}};

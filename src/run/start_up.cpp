@@ -2,7 +2,7 @@
 // files IN and OUTQ (or from the command line), the capture positioned at its start, and an
 // existing price file emptied when output is on. And the start of each further capture that the
 // command line names.
-#include "convert/decide.hpp"
+#include "platform/ctrl_break.hpp"
 #include "platform/dos.hpp"
 #include "run/arguments.hpp"
 #include "run/main_procedure.hpp"
@@ -11,7 +11,7 @@
 namespace run {
 namespace {
 
-using convert::decide;
+using platform::decide;
 
 // The host's own name for a file the command line names: its host path, or the standard stream.
 std::string hostNameFor(std::string_view given, std::string_view standardStream) {
