@@ -107,9 +107,8 @@ HostDos::HostDos(HostDosOptions options)
   // Standard input, output and error are open from the start, as DOS hands them over.
   const int standard[] = {0, kStdOut, kStdErr};
   for (int fd : standard) {
-    auto file = std::make_unique<OpenFile>();
-    file->kind = OpenFile::Kind::Stream;
-    file->access = fd == 0 ? Access::ReadOnly : Access::WriteOnly;
+    auto file = std::make_unique<HostFile>(HostFile::Kind::Stream,
+                                           fd == 0 ? Access::ReadOnly : Access::WriteOnly);
     file->inFd = fd == 0 ? 0 : -1;
     file->outFd = fd == 0 ? -1 : fd;
     file->ownsFds = false;
@@ -136,11 +135,12 @@ void HostDos::closeAll() {
   // At the end of the process nobody is left to answer a critical error, so a write that
   // fails here is given up without asking.
   for (auto& slot : handles_) {
-    if (slot && slot->kind == OpenFile::Kind::File) flush(*slot, false, FlushPart::All);
+    HostFile* file = slot ? slot->hosted() : nullptr;
+    if (file && file->kind == HostFile::Kind::File) flush(*file, false, FlushPart::All);
   }
   for (auto& slot : handles_) {
     if (!slot) continue;
-    closeFds(*slot);
+    slot->release(*this);
     slot.reset();
   }
   buffered_.clear();
@@ -181,16 +181,7 @@ std::optional<std::uint32_t> HostDos::read(Handle handle, std::span<std::byte> i
     fail(kAccessDenied);
     return std::nullopt;
   }
-  switch (file->kind) {
-    case OpenFile::Kind::Null:
-      return 0;
-    case OpenFile::Kind::File:
-      flushFile(file->id);
-      return readFile(*file, into);
-    case OpenFile::Kind::Stream:
-      return readStream(*file, into);
-  }
-  return std::nullopt;
+  return file->read(*this, into);
 }
 
 std::optional<std::uint64_t> HostDos::seek(Handle handle, std::int64_t offset, SeekFrom from) {
@@ -199,18 +190,12 @@ std::optional<std::uint64_t> HostDos::seek(Handle handle, std::int64_t offset, S
   if (!file) return std::nullopt;
   std::int64_t base = 0;
   if (from == SeekFrom::End) {
-    if (file->kind == OpenFile::Kind::File) {
-      // The size is nearly always known already, so no system call is needed for it.
-      const auto size = file->size->has_value() ? *file->size : knownSize(*file);
-      if (!size) return std::nullopt;
-      base = static_cast<std::int64_t>(*size);
-    } else if (file->kind == OpenFile::Kind::Stream) {
-      base = static_cast<std::int64_t>(file->windowStart + file->window.size());
-    }
+    const auto end = file->end(*this);
+    if (!end) return std::nullopt;
+    base = static_cast<std::int64_t>(*end);
   }
   const std::int64_t target = base + offset;
-  const std::int64_t lowest =
-      file->kind == OpenFile::Kind::Stream ? static_cast<std::int64_t>(file->windowStart) : 0;
+  const auto lowest = static_cast<std::int64_t>(file->lowest());
   if (target < lowest || target > static_cast<std::int64_t>(kLargestPosition)) {
     fail(kSeekError);
     return std::nullopt;

@@ -32,7 +32,7 @@ void HostDos::changed(const FileIdentity& id) {
   ++generations_[{id.device, id.inode}];
 }
 
-bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
+bool HostDos::loadBlock(HostFile& file, std::uint64_t blockStart) {
   // Reading a large file takes a while but never waits, so this does what a wait would: it
   // acts on a signal that ends the run, and sends lines written a while ago to their files.
   host::endIfSignalled();
@@ -80,7 +80,7 @@ bool HostDos::loadBlock(OpenFile& file, std::uint64_t blockStart) {
   return true;
 }
 
-std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
+std::optional<std::span<const std::byte>> HostDos::heldBytes(HostFile& file) {
   const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
   const bool held = file.blockValid && file.blockStart == start &&
                     file.blockGeneration == *file.currentGeneration;
@@ -93,7 +93,7 @@ std::optional<std::span<const std::byte>> HostDos::heldBytes(OpenFile& file) {
   return std::span<const std::byte>(file.block.get() + offset, file.blockLength - offset);
 }
 
-std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::byte> into) {
+std::optional<std::uint32_t> HostDos::readFile(HostFile& file, std::span<std::byte> into) {
   std::size_t done = 0;
   while (done < into.size()) {
     const auto held = heldBytes(file);
@@ -112,20 +112,21 @@ std::optional<std::uint32_t> HostDos::readFile(OpenFile& file, std::span<std::by
 std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::uint64_t position,
                                                           std::size_t wanted) {
   succeed();
-  OpenFile* file = fileOf(handle);
-  if (!file) return std::nullopt;
-  if (file->kind != OpenFile::Kind::File) {
+  OpenFile* opened = fileOf(handle);
+  if (!opened) return std::nullopt;
+  HostFile* file = opened->hosted();
+  if (!file || file->kind != HostFile::Kind::File) {
     // Streams and devices have no block to give a view of: a read copies their bytes into the
     // handle's own view buffer.
     viewsChanged();
     if (position > kLargestPosition ||
         !seek(handle, static_cast<std::int64_t>(position), SeekFrom::Start))
       return std::nullopt;
-    file->view.resize(wanted);
-    const auto got = read(handle, file->view);
+    opened->view.resize(wanted);
+    const auto got = read(handle, opened->view);
     if (!got) return std::nullopt;
-    noteView(file->id);
-    return std::span<const std::byte>(file->view.data(), *got);
+    noteView(opened->id);
+    return std::span<const std::byte>(opened->view.data(), *got);
   }
   if (!file->canRead()) {
     fail(kAccessDenied);

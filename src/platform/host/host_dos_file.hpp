@@ -1,6 +1,6 @@
-// One open handle as the host DOS layer keeps it: what kind of file it is, its descriptors,
-// the cached block of a plain file, its write-behind bytes and a stream's window. Shared by
-// the files that make up HostDos (host_dos*.cpp) and by nothing else.
+// The open files of the host DOS layer: OpenFile, what HostDos asks of every kind of open
+// file, and the kinds themselves. Shared by the files that make up HostDos (host_dos*.cpp)
+// and by nothing else.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,64 @@ struct HostDos::Flushed {
   bool shortWrite = false;   // the disk is full
 };
 
-struct HostDos::OpenFile {
-  enum class Kind : std::uint8_t { File, Null, Stream };
-  Kind kind = Kind::File;
+// One open handle. HostDos keeps the handle table, the sharing rules and the critical errors;
+// each kind of open file does its own reads, writes and cuts.
+class HostDos::OpenFile {
+ public:
+  OpenFile(Access opening, FileIdentity identity) : access(opening), id(identity) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  virtual ~OpenFile() = default;
+
+  // The host file (a plain file or a stream) this is, or nullptr: for what only they do.
+  virtual HostFile* hosted() { return nullptr; }
+  // Reads from the file pointer on; the handle may read.
+  virtual std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) = 0;
+  // Writes at the file pointer; the handle may write. A write of no bytes cuts the file there.
+  virtual std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) = 0;
+  // Where a seek from the end starts, and the lowest place a seek may reach.
+  virtual std::optional<std::uint64_t> end(HostDos& dos) = 0;
+  virtual std::uint64_t lowest() const { return 0; }
+  // Gives back the host descriptors the handle owns; the handle is closed.
+  virtual void release(HostDos& dos) = 0;
+
+  bool canRead() const { return access != Access::WriteOnly; }
+  bool canWrite() const { return access != Access::ReadOnly; }
+
   Access access = Access::ReadOnly;
+  FileIdentity id;
+  std::uint64_t position = 0;
+  std::vector<std::byte> view;  // what readAt last copied out of a stream or device
+};
+
+// NUL, and a device the host lacks that a critical error was told to ignore: reads find
+// nothing, writes and cuts take every byte.
+class HostDos::NullDevice final : public OpenFile {
+ public:
+  explicit NullDevice(Access opening)
+      : OpenFile(opening, {kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Nul)}) {}
+  std::optional<std::uint32_t> read(HostDos&, std::span<std::byte>) override { return 0; }
+  std::optional<std::uint32_t> write(HostDos&, std::span<const std::byte> bytes) override {
+    return static_cast<std::uint32_t>(bytes.size());
+  }
+  std::optional<std::uint64_t> end(HostDos&) override { return 0; }
+  void release(HostDos&) override {}
+};
+
+// A plain file or a stream, on host descriptors.
+class HostDos::HostFile final : public OpenFile {
+ public:
+  enum class Kind : std::uint8_t { File, Stream };
+  HostFile(Kind of, Access opening, FileIdentity identity = {})
+      : OpenFile(opening, identity), kind(of) {}
+  HostFile* hosted() override { return this; }
+  std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) override;
+  std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) override;
+  std::optional<std::uint64_t> end(HostDos& dos) override;
+  std::uint64_t lowest() const override { return kind == Kind::Stream ? windowStart : 0; }
+  void release(HostDos& dos) override;
+
+  Kind kind = Kind::File;
   int inFd = -1;   // where reads come from
   int outFd = -1;  // where writes go; the same descriptor as inFd for a plain file
   bool ownsFds = true;
@@ -63,8 +118,6 @@ struct HostDos::OpenFile {
   // dropped rather than raise a prompt (in a terminal, one the restored screen would hide).
   bool neverAsk = false;
   std::string hostPath;
-  FileIdentity id;
-  std::uint64_t position = 0;
 
   // Plain files: one cached block of kCacheBlock bytes, made at the first read and left
   // uninitialised: a read of a small file touches only the pages its bytes fill.
@@ -102,16 +155,12 @@ struct HostDos::OpenFile {
   // Streams: the bytes [windowStart, windowStart + window.size()) read so far.
   std::vector<std::byte> window;
   std::uint64_t windowStart = 0;
-  std::vector<std::byte> view;  // what readAt last copied out of a stream or device
   bool streamEnded = false;
-
-  bool canRead() const { return access != Access::WriteOnly; }
-  bool canWrite() const { return access != Access::ReadOnly; }
 };
 
-inline bool HostDos::joinsPending(const OpenFile& file, std::uint64_t position, std::size_t count,
+inline bool HostDos::joinsPending(const HostFile& file, std::uint64_t position, std::size_t count,
                                   std::int64_t now) {
-  return file.kind == OpenFile::Kind::File && count > 0 && file.canWrite() &&
+  return file.kind == HostFile::Kind::File && count > 0 && file.canWrite() &&
          !file.writeProtected && !file.openOutLater && !file.deferredFailed &&
          !file.deferredShort && !file.full && !file.pending.empty() &&
          position == file.pendingStart + file.pending.size() &&

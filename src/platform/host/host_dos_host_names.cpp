@@ -44,9 +44,8 @@ ResolvedName HostDos::resolveHostName(std::string_view name) {
 
 std::optional<Handle> HostDos::openStandard(bool input) {
   const int fd = input ? 0 : 1;
-  auto file = std::make_unique<OpenFile>();
-  file->kind = OpenFile::Kind::Stream;
-  file->access = input ? Access::ReadOnly : Access::WriteOnly;
+  auto file = std::make_unique<HostFile>(HostFile::Kind::Stream,
+                                         input ? Access::ReadOnly : Access::WriteOnly);
   file->inFd = input ? fd : -1;
   file->outFd = input ? -1 : fd;
   file->ownsFds = false;

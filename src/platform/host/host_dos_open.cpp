@@ -27,10 +27,38 @@
 
 namespace platform {
 
-void HostDos::closeFds(OpenFile& file) {
-  if (!file.ownsFds) return;
-  if (file.outFd >= 0 && file.outFd != file.inFd) ::close(file.outFd);
-  if (file.inFd >= 0) ::close(file.inFd);
+void HostDos::HostFile::release(HostDos&) {
+  if (!ownsFds) return;
+  if (outFd >= 0 && outFd != inFd) ::close(outFd);
+  if (inFd >= 0) ::close(inFd);
+}
+
+std::optional<std::uint32_t> HostDos::HostFile::read(HostDos& dos, std::span<std::byte> into) {
+  if (kind == Kind::Stream) return dos.readStream(*this, into);
+  dos.flushFile(id);
+  return dos.readFile(*this, into);
+}
+
+std::optional<std::uint32_t> HostDos::HostFile::write(HostDos& dos,
+                                                      std::span<const std::byte> bytes) {
+  if (kind == Kind::File) {
+    // A cut (a write of 0 bytes) must come after every byte written before it, through any
+    // handle.
+    if (bytes.empty()) dos.flushFile(id);
+    if (deferredFailed || deferredShort) return dos.takeDeferred(*this, bytes.empty());
+    if (full && !bytes.empty()) {
+      dos.succeed();
+      return 0;  // as a full disk answers
+    }
+  }
+  if (bytes.empty()) return dos.truncate(*this);
+  return dos.writeBytes(*this, bytes);
+}
+
+std::optional<std::uint64_t> HostDos::HostFile::end(HostDos& dos) {
+  if (kind == Kind::Stream) return windowStart + window.size();
+  // The size is nearly always known already, so no system call is needed for it.
+  return size->has_value() ? *size : dos.knownSize(*this);
 }
 
 ResolvedName HostDos::resolve(std::string_view name) {
@@ -62,17 +90,13 @@ std::optional<Handle> HostDos::install(std::unique_ptr<OpenFile> file) {
       return static_cast<Handle>(h);
     }
   }
-  closeFds(*file);
+  file->release(*this);
   fail(kTooManyOpenFiles);
   return std::nullopt;
 }
 
 std::optional<Handle> HostDos::openNull(Access access) {
-  auto file = std::make_unique<OpenFile>();
-  file->kind = OpenFile::Kind::Null;
-  file->access = access;
-  file->id = {kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Nul)};
-  return install(std::move(file));
+  return install(std::make_unique<NullDevice>(access));
 }
 
 std::optional<Handle> HostDos::open(std::string_view name, Access access, Sharing) {
@@ -121,13 +145,12 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
       }
     }
     case DeviceName::Console: {
-      auto file = std::make_unique<OpenFile>();
-      file->kind = OpenFile::Kind::Stream;
-      file->access = access;
+      auto file = std::make_unique<HostFile>(
+          HostFile::Kind::Stream, access,
+          FileIdentity{kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Console)});
       file->inFd = access == Access::WriteOnly ? -1 : 0;
       file->outFd = access == Access::ReadOnly ? -1 : kStdOut;
       file->ownsFds = false;
-      file->id = {kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Console)};
       return install(std::move(file));
     }
     case DeviceName::None:
@@ -159,8 +182,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     return std::nullopt;
   }
 
-  auto file = std::make_unique<OpenFile>();
-  file->access = access;
+  auto file = std::make_unique<HostFile>(HostFile::Kind::File, access);
   file->hostPath = *path;
 
   struct stat st {};
@@ -247,12 +269,12 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     return std::nullopt;
   }
   file->id = identityOf(st);
-  file->kind = S_ISREG(st.st_mode) ? OpenFile::Kind::File : OpenFile::Kind::Stream;
-  file->inFd = file->canRead() || file->kind == OpenFile::Kind::File ? fd : -1;
+  file->kind = S_ISREG(st.st_mode) ? HostFile::Kind::File : HostFile::Kind::Stream;
+  file->inFd = file->canRead() || file->kind == HostFile::Kind::File ? fd : -1;
   file->outFd = file->openOutLater ? -1 : fd;
   if (creating) changed(file->id);
   const FileIdentity id = file->id;
-  if (file->kind == OpenFile::Kind::File) {
+  if (file->kind == HostFile::Kind::File) {
     // When another handle has the file open, share the size it keeps, which counts its
     // buffered bytes too.
     file->size = sizeOf(id);
@@ -298,20 +320,20 @@ bool HostDos::close(Handle handle) {
   succeed();
   OpenFile* file = fileOf(handle);
   if (!file) return false;
-  const bool plain = file->kind == OpenFile::Kind::File;
+  HostFile* hosted = file->hosted();
   DosError error = kNoError;
   int hostErrno = 0;
-  if (plain) {
-    flushDeferred(*file, true, FlushPart::All);
-    if (file->deferredFailed) {
-      error = file->deferredError;
-      hostErrno = file->deferredErrno;
-    } else if (file->deferredShort) {
+  if (hosted && hosted->kind == HostFile::Kind::File) {
+    flushDeferred(*hosted, true, FlushPart::All);
+    if (hosted->deferredFailed) {
+      error = hosted->deferredError;
+      hostErrno = hosted->deferredErrno;
+    } else if (hosted->deferredShort) {
       error = kAccessDenied;  // the disk was full: as a short write reports it
     }
   }
-  if (file->ownsFds) ++systemCalls_;
-  closeFds(*file);
+  if (hosted && hosted->ownsFds) ++systemCalls_;
+  file->release(*this);
   handles_[static_cast<std::size_t>(handle)].reset();
   viewsChanged();
   // The handle is gone either way; the failure is the last word on its bytes.
@@ -345,8 +367,9 @@ std::optional<FileIdentity> HostDos::identity(Handle handle) {
 
 std::optional<DosDateTime> HostDos::fileDateTime(Handle handle) {
   succeed();
-  OpenFile* file = fileOf(handle);
-  if (!file || file->kind != OpenFile::Kind::File) return std::nullopt;
+  OpenFile* opened = fileOf(handle);
+  HostFile* file = opened ? opened->hosted() : nullptr;
+  if (!file || file->kind != HostFile::Kind::File) return std::nullopt;
   struct stat st {};
   ++systemCalls_;
   if (::fstat(file->inFd >= 0 ? file->inFd : file->outFd, &st) != 0) {

@@ -32,7 +32,7 @@ namespace platform {
 using host::readableNow;
 using host::waitUntilReady;
 
-std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::byte> into) {
+std::optional<std::uint32_t> HostDos::readStream(HostFile& file, std::span<std::byte> into) {
   std::size_t done = 0;
   while (done < into.size()) {
     const std::uint64_t end = file.windowStart + file.window.size();
@@ -94,11 +94,12 @@ std::optional<std::uint32_t> HostDos::readStream(OpenFile& file, std::span<std::
 
 bool HostDos::isLive(Handle handle) {
   if (handle < 0 || handle >= static_cast<Handle>(handles_.size())) return false;
-  const auto& file = handles_[static_cast<std::size_t>(handle)];
-  return file && file->kind == OpenFile::Kind::Stream && file->inFd >= 0;
+  const auto& slot = handles_[static_cast<std::size_t>(handle)];
+  const HostFile* file = slot ? slot->hosted() : nullptr;
+  return file && file->kind == HostFile::Kind::Stream && file->inFd >= 0;
 }
 
-bool HostDos::reopenForWriting(OpenFile& file) {
+bool HostDos::reopenForWriting(HostFile& file) {
   const Called opened = callHost({HostCall::Write, true}, [&] {
     return ::open(file.hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   });
@@ -119,7 +120,7 @@ bool HostDos::reopenForWriting(OpenFile& file) {
   return true;
 }
 
-std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const std::byte> bytes) {
+std::optional<std::uint32_t> HostDos::writeBytes(HostFile& file, std::span<const std::byte> bytes) {
   if (file.writeProtected && !reopenForWriting(file)) {
     if (lastError_ == kNoError) return static_cast<std::uint32_t>(bytes.size());  // ignored
     return std::nullopt;
@@ -141,7 +142,7 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
     file.outFd = static_cast<int>(opened.value);
     file.openOutLater = false;
   }
-  if (file.kind == OpenFile::Kind::File) return bufferWrite(file, bytes);
+  if (file.kind == HostFile::Kind::File) return bufferWrite(file, bytes);
   if (sizeOf(file.id)) {
     // Standard output sent to a file this process also has open: the file's buffered bytes go
     // first, to keep the bytes in order, and its size must be asked of the host next time.
@@ -186,7 +187,7 @@ std::optional<std::uint32_t> HostDos::writeBytes(OpenFile& file, std::span<const
   return static_cast<std::uint32_t>(done);
 }
 
-LineAppend HostDos::appendLineToStream(OpenFile& file, std::span<const std::byte> text,
+LineAppend HostDos::appendLineToStream(HostFile& file, std::span<const std::byte> text,
                                        std::span<const std::byte> lineEnd) {
   // A pipe or FIFO gets the line and its end in one write, so a reader gets them together (a
   // pipe does not split a write of up to 4 KiB). The seek to a stream's end would change

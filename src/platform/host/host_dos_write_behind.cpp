@@ -29,12 +29,13 @@ namespace platform {
 
 void HostDos::flushAll() {
   for (auto& slot : handles_) {
-    if (slot && slot->kind == OpenFile::Kind::File) flushDeferred(*slot, true, FlushPart::All);
+    HostFile* file = slot ? slot->hosted() : nullptr;
+    if (file && file->kind == HostFile::Kind::File) flushDeferred(*file, true, FlushPart::All);
   }
 }
 
-std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
-  if (file.kind != OpenFile::Kind::File) return 0;  // nothing to cut on a device
+std::optional<std::uint32_t> HostDos::truncate(HostFile& file) {
+  if (file.kind != HostFile::Kind::File) return 0;  // nothing to cut on a device
   if (file.writeProtected && !reopenForWriting(file)) {
     if (lastError_ == kNoError) return 0;  // ignored
     return std::nullopt;
@@ -56,7 +57,7 @@ std::optional<std::uint32_t> HostDos::truncate(OpenFile& file) {
   return 0;
 }
 
-std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
+std::optional<std::uint32_t> HostDos::bufferWrite(HostFile& file,
                                                   std::span<const std::byte> bytes) {
   const std::int64_t now = coarseMilliseconds();
   if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
@@ -99,7 +100,7 @@ std::optional<std::uint32_t> HostDos::bufferWrite(OpenFile& file,
   return static_cast<std::uint32_t>(bytes.size());
 }
 
-bool HostDos::setAppendMode(OpenFile& file, bool on) {
+bool HostDos::setAppendMode(HostFile& file, bool on) {
   if (file.appendMode == on) return true;
   ++systemCalls_;
   const int flags = ::fcntl(file.outFd, F_GETFL);
@@ -110,7 +111,7 @@ bool HostDos::setAppendMode(OpenFile& file, bool on) {
   return true;
 }
 
-void HostDos::cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd) {
+void HostDos::cutBackTo(HostFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd) {
   // Only when the file still ends where these bytes end. Bytes beyond them (another
   // program's, or the file's own older bytes) are not ours to cut.
   struct stat st {};
@@ -123,7 +124,7 @@ void HostDos::cutBackTo(OpenFile& file, std::uint64_t wholeEnd, std::uint64_t wr
   }
 }
 
-HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part) {
+HostDos::Flushed HostDos::flush(HostFile& file, bool askHandler, FlushPart part) {
   Flushed result;
   result.landed = file.pendingStart;
   if (file.pending.empty()) return result;
@@ -139,8 +140,8 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
   if (file.pendingAppends) {
     // Other handles' buffered bytes for the same file that lie before these go out first, so
     // that they keep their order at the file's real end.
-    const std::vector<OpenFile*> waiting = buffered_;
-    for (OpenFile* other : waiting) {
+    const std::vector<HostFile*> waiting = buffered_;
+    for (HostFile* other : waiting) {
       if (other != &file && other->id == file.id && other->pendingStart < file.pendingStart)
         flushDeferred(*other, askHandler, FlushPart::All);
     }
@@ -224,7 +225,7 @@ HostDos::Flushed HostDos::flush(OpenFile& file, bool askHandler, FlushPart part)
   return result;
 }
 
-void HostDos::flushDeferred(OpenFile& file, bool askHandler, FlushPart part) {
+void HostDos::flushDeferred(HostFile& file, bool askHandler, FlushPart part) {
   if (file.pending.empty()) return;
   const DosError last = lastError_;
   const DosError extended = extendedError_;
@@ -246,15 +247,15 @@ void HostDos::flushDeferred(OpenFile& file, bool askHandler, FlushPart part) {
 
 void HostDos::flushWaitingLines(bool any) {
   const std::int64_t now = coarseMilliseconds();
-  const auto due = [&](const OpenFile* file) {
+  const auto due = [&](const HostFile* file) {
     return any || now - file->pendingSince >= kWriteAge.count();
   };
   // Every block read calls this; most often nothing is due, and it returns here.
   if (std::none_of(buffered_.begin(), buffered_.end(), due)) return;
   // Loop over a copy: a flush takes its file off the list, and may put it back when the
   // start of a line stays buffered.
-  const std::vector<OpenFile*> waiting = buffered_;
-  for (OpenFile* file : waiting) {
+  const std::vector<HostFile*> waiting = buffered_;
+  for (HostFile* file : waiting) {
     if (due(file)) flushDeferred(*file, false, FlushPart::WholeLines);
   }
 }
@@ -262,7 +263,7 @@ void HostDos::flushWaitingLines(bool any) {
 void HostDos::flushFile(const FileIdentity& id) {
   // No ++i after a flush: the flush takes the handle off the list.
   for (std::size_t i = 0; i < buffered_.size();) {
-    OpenFile* file = buffered_[i];
+    HostFile* file = buffered_[i];
     if (file->id == id) {
       flushDeferred(*file, true, FlushPart::All);
     } else {
@@ -271,7 +272,7 @@ void HostDos::flushFile(const FileIdentity& id) {
   }
 }
 
-std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file, bool cutting) {
+std::optional<std::uint32_t> HostDos::takeDeferred(HostFile& file, bool cutting) {
   const bool failed = file.deferredFailed || (cutting && file.deferredShort);
   const DosError error = file.deferredFailed ? file.deferredError : kAccessDenied;
   const int hostErrno = file.deferredFailed ? file.deferredErrno : 0;
@@ -286,7 +287,7 @@ std::optional<std::uint32_t> HostDos::takeDeferred(OpenFile& file, bool cutting)
   return 0;  // the disk was full: nothing of this write fits either
 }
 
-std::optional<std::uint64_t> HostDos::knownSize(OpenFile& file) {
+std::optional<std::uint64_t> HostDos::knownSize(HostFile& file) {
   if (file.size->has_value()) return **file.size;
   flushFile(file.id);
   struct stat st {};
@@ -303,7 +304,8 @@ std::optional<std::uint64_t> HostDos::knownSize(OpenFile& file) {
 
 std::shared_ptr<std::optional<std::uint64_t>> HostDos::sizeOf(const FileIdentity& id) const {
   for (const auto& slot : handles_) {
-    if (slot && slot->kind == OpenFile::Kind::File && slot->id == id) return slot->size;
+    const HostFile* file = slot ? slot->hosted() : nullptr;
+    if (file && file->kind == HostFile::Kind::File && file->id == id) return file->size;
   }
   return nullptr;
 }
@@ -328,10 +330,11 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   // buffered at that end (joinsPending). Then the seek and both writes are done as one step,
   // with the result the three calls would give. In any other case the three calls are made
   // one by one.
-  OpenFile* file = fileOf(handle);  // a bad handle fails the three calls the same way
-  if (file && file->kind == OpenFile::Kind::Stream && file->canWrite() && !text.empty())
+  OpenFile* opened = fileOf(handle);  // a bad handle fails the three calls the same way
+  HostFile* file = opened ? opened->hosted() : nullptr;
+  if (file && file->kind == HostFile::Kind::Stream && file->canWrite() && !text.empty())
     return appendLineToStream(*file, text, lineEnd);
-  if (!file || file->kind != OpenFile::Kind::File || !file->size->has_value() || text.empty() ||
+  if (!file || file->kind != HostFile::Kind::File || !file->size->has_value() || text.empty() ||
       !joinsPending(*file, **file->size, text.size() + lineEnd.size(), coarseMilliseconds()))
     return appendLineStepByStep(handle, text, lineEnd);
   succeed();
@@ -356,29 +359,19 @@ std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::
   noteWriteTo(*file);
   // The usual write of a line just adds to the buffered bytes (joinsPending). The result is
   // the one the general path below would give; only the steps that cannot apply are left out.
-  if (joinsPending(*file, file->position, bytes.size(), coarseMilliseconds())) {
-    file->pending.append(bytes);
-    file->position += bytes.size();
-    if (file->size->has_value() && **file->size < file->position) *file->size = file->position;
+  HostFile* hosted = file->hosted();
+  if (hosted && joinsPending(*hosted, hosted->position, bytes.size(), coarseMilliseconds())) {
+    hosted->pending.append(bytes);
+    hosted->position += bytes.size();
+    if (hosted->size->has_value() && **hosted->size < hosted->position)
+      *hosted->size = hosted->position;
     return static_cast<std::uint32_t>(bytes.size());
   }
   if (!file->canWrite()) {
     fail(kAccessDenied);
     return std::nullopt;
   }
-  if (file->kind == OpenFile::Kind::Null) return static_cast<std::uint32_t>(bytes.size());
-  if (file->kind == OpenFile::Kind::File) {
-    // A cut (a write of 0 bytes) must come after every byte written before it, through any
-    // handle.
-    if (bytes.empty()) flushFile(file->id);
-    if (file->deferredFailed || file->deferredShort) return takeDeferred(*file, bytes.empty());
-    if (file->full && !bytes.empty()) {
-      succeed();
-      return 0;  // as a full disk answers
-    }
-  }
-  if (bytes.empty()) return truncate(*file);
-  return writeBytes(*file, bytes);
+  return file->write(*this, bytes);
 }
 
 }  // namespace platform
