@@ -25,9 +25,12 @@ FakeDos::FakeDos(std::size_t poolBytes) : FakeDos(makeTemporaryDirectory(), pool
 }
 
 FakeDos::FakeDos(std::string hostDirectory, std::size_t poolBytes)
-    : directory_(std::move(hostDirectory)),
-      host_(std::make_unique<HostDos>(HostDosOptions{
-          .hostCurrentDirectory = directory_, .poolBytes = poolBytes, .arguments = {}})) {}
+    : FakeDos(std::make_unique<HostDos>(HostDosOptions{
+                  .hostCurrentDirectory = hostDirectory, .poolBytes = poolBytes, .arguments = {}}),
+              std::move(hostDirectory)) {}
+
+FakeDos::FakeDos(std::unique_ptr<HostDos> host, std::string&& hostDirectory)
+    : DosWrapper(*host), directory_(std::move(hostDirectory)), host_(std::move(host)) {}
 
 FakeDos::~FakeDos() {
   host_.reset();
@@ -110,76 +113,40 @@ FakeDos::Verdict FakeDos::begin(CallKind kind) {
 }
 
 std::optional<Handle> FakeDos::open(std::string_view name, Access access, Sharing sharing) {
-  switch (begin(CallKind::Open)) {
-    case Verdict::Failed:
-      return std::nullopt;
-    case Verdict::Ignored:
-      return host_->open("NUL", access, sharing);  // a handle on nothing
-    case Verdict::Forward:
-      break;
-  }
-  return host_->open(name, access, sharing);
+  return faulted(
+      CallKind::Open, [&] { return host_->open(name, access, sharing); },
+      [&] { return host_->open("NUL", access, sharing); });
 }
 
 std::optional<Handle> FakeDos::create(std::string_view name) {
-  switch (begin(CallKind::Create)) {
-    case Verdict::Failed:
-      return std::nullopt;
-    case Verdict::Ignored:
-      return host_->open("NUL", Access::ReadWrite, Sharing::DenyNone);
-    case Verdict::Forward:
-      break;
-  }
-  return host_->create(name);
+  return faulted(
+      CallKind::Create, [&] { return host_->create(name); },
+      [&] { return host_->open("NUL", Access::ReadWrite, Sharing::DenyNone); });
 }
 
 std::optional<Handle> FakeDos::openOrCreate(std::string_view name) {
-  switch (begin(CallKind::Create)) {
-    case Verdict::Failed:
-      return std::nullopt;
-    case Verdict::Ignored:
-      return host_->open("NUL", Access::ReadWrite, Sharing::DenyNone);
-    case Verdict::Forward:
-      break;
-  }
-  return host_->openOrCreate(name);
+  return faulted(
+      CallKind::Create, [&] { return host_->openOrCreate(name); },
+      [&] { return host_->open("NUL", Access::ReadWrite, Sharing::DenyNone); });
 }
 
 std::optional<std::uint32_t> FakeDos::read(Handle handle, std::span<std::byte> into) {
-  switch (begin(CallKind::Read)) {
-    case Verdict::Failed:
-      return std::nullopt;
-    case Verdict::Ignored:
-      return 0;
-    case Verdict::Forward:
-      break;
-  }
-  return host_->read(handle, into);
+  return faulted(
+      CallKind::Read, [&] { return host_->read(handle, into); },
+      [&] { return std::optional<std::uint32_t>(0); });
 }
 
 std::optional<std::span<const std::byte>> FakeDos::readAt(Handle handle, std::uint64_t position,
                                                           std::size_t wanted) {
-  switch (begin(CallKind::Read)) {
-    case Verdict::Failed:
-      return std::nullopt;
-    case Verdict::Ignored:
-      return std::span<const std::byte>{};
-    case Verdict::Forward:
-      break;
-  }
-  return host_->readAt(handle, position, wanted);
+  return faulted(
+      CallKind::Read, [&] { return host_->readAt(handle, position, wanted); },
+      [&] { return std::optional(std::span<const std::byte>{}); });
 }
 
 std::optional<std::uint32_t> FakeDos::write(Handle handle, std::span<const std::byte> bytes) {
-  switch (begin(CallKind::Write)) {
-    case Verdict::Failed:
-      return std::nullopt;
-    case Verdict::Ignored:
-      return static_cast<std::uint32_t>(bytes.size());
-    case Verdict::Forward:
-      break;
-  }
-  return host_->write(handle, bytes);
+  return faulted(
+      CallKind::Write, [&] { return host_->write(handle, bytes); },
+      [&] { return std::optional(static_cast<std::uint32_t>(bytes.size())); });
 }
 
 std::optional<std::uint64_t> FakeDos::seek(Handle handle, std::int64_t offset, SeekFrom from) {

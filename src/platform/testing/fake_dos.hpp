@@ -1,6 +1,7 @@
-// The DOS test double: the host DOS services over a private temporary directory, plus
-// fault injection (a chosen call fails or raises a critical error, allocations run out)
-// and settable version, clock, environment and command tail.
+// The DOS test double: the host DOS services over a private temporary directory, plus fault
+// injection (a chosen call fails or raises a critical error, allocations run out) and settable
+// version, clock, environment and command tail. The calls it leaves alone go straight to the
+// host services, through DosWrapper.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +15,13 @@
 
 #include "platform/dos.hpp"
 #include "platform/host/host_dos.hpp"
+#include "platform/testing/dos_wrapper.hpp"
 
 namespace platform::testing {
 
 enum class CallKind : std::uint8_t { Open, Create, Read, Write, Seek, Close };
 
-class FakeDos : public Dos {
+class FakeDos : public DosWrapper {
  public:
   // Works in a fresh temporary directory, removed with everything in it at destruction.
   explicit FakeDos(std::size_t poolBytes = 256 * 1024);
@@ -63,12 +65,15 @@ class FakeDos : public Dos {
   std::optional<std::uint32_t> read(Handle handle, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(Handle handle, std::span<const std::byte> bytes) override;
   std::optional<std::uint64_t> seek(Handle handle, std::int64_t offset, SeekFrom from) override;
+  // As its three calls, so that each is counted and may fail.
+  LineAppend appendLine(Handle handle, std::span<const std::byte> text,
+                        std::span<const std::byte> lineEnd) override {
+    return appendLineStepByStep(handle, text, lineEnd);
+  }
   // Counts and fails as a read.
   std::optional<std::span<const std::byte>> readAt(Handle handle, std::uint64_t position,
                                                    std::size_t wanted) override;
   bool close(Handle handle) override;
-  std::uint64_t viewChanges() const override { return host_->viewChanges(); }
-  bool isLive(Handle handle) override { return host_->isLive(handle); }
 
   std::optional<std::string> fullPath(std::string_view name) override;
   std::optional<FileIdentity> identity(Handle handle) override;
@@ -79,8 +84,6 @@ class FakeDos : public Dos {
   DosError lastError() const override;
   DosError extendedError() const override;
 
-  char currentDrive() const override { return host_->currentDrive(); }
-  std::string currentDirectory() const override { return host_->currentDirectory(); }
   void setCurrentDrive(char drive) override;
 
   std::optional<std::string> environment(std::string_view name) const override;
@@ -89,16 +92,9 @@ class FakeDos : public Dos {
   DosVersion version() const override;
   DosDateTime now() const override;
 
-  bool breakChecking() const override { return host_->breakChecking(); }
-  void setBreakChecking(bool on) override { host_->setBreakChecking(on); }
-
   CriticalErrorHandler setCriticalErrorHandler(CriticalErrorHandler handler) override;
 
   std::byte* allocate(std::size_t bytes) override;
-  void release(std::byte* block) override { host_->release(block); }
-  std::size_t freeMemory() const override { return host_->freeMemory(); }
-  std::size_t largestFreeBlock() const override { return host_->largestFreeBlock(); }
-  const std::uint64_t& memoryChanges() const override { return host_->memoryChanges(); }
 
   [[noreturn]] void terminate(int status) override;
 
@@ -111,7 +107,25 @@ class FakeDos : public Dos {
   };
   enum class Verdict : std::uint8_t { Forward, Failed, Ignored };
 
+  // Takes over the host made for the directory. (The directory is taken by reference, so that
+  // it is moved only once the host has been made from it.)
+  FakeDos(std::unique_ptr<HostDos> host, std::string&& hostDirectory);
+
   Verdict begin(CallKind kind);
+  // A call that an injected fault may fail (it gives nothing) or have ignored (it gives what
+  // `ignored` gives); otherwise `forward` makes it.
+  template <class Forward, class Ignored>
+  auto faulted(CallKind kind, Forward forward, Ignored ignored) -> decltype(forward()) {
+    switch (begin(kind)) {
+      case Verdict::Failed:
+        return std::nullopt;
+      case Verdict::Ignored:
+        return ignored();
+      case Verdict::Forward:
+        break;
+    }
+    return forward();
+  }
 
   std::string directory_;
   bool ownsDirectory_ = false;
