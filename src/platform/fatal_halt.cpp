@@ -23,7 +23,7 @@ FatalHaltHandler setFatalHaltHandler(FatalHaltHandler next) {
 void fatalHalt(std::uint16_t code) {
   if (handler()) handler()(code);
   std::fprintf(stderr, "quotewell: fatal halt, code %u\n", static_cast<unsigned>(code));
-  endProcess(255);
+  endProcess(kProgramEndStatus);
 }
 
 }  // namespace platform

@@ -14,6 +14,10 @@ void removeEndHandler(int id);
 void runEndHandlers();  // runs and forgets them all
 [[noreturn]] void endProcess(int status);
 
+// The status of every end of the program without /E but a quit from the stop window (which
+// gives 0): a normal end, a refusal, Abort and a fatal halt alike.
+inline constexpr int kProgramEndStatus = 255;
+
 // Tests replace the final exit so that an end can be observed without leaving the process.
 using ExitFunction = std::function<void(int status)>;
 ExitFunction setExitFunction(ExitFunction exitFunction);

@@ -104,7 +104,7 @@ FakeDos::Verdict FakeDos::begin(CallKind kind) {
     case CriticalAction::Ignore:
       return Verdict::Ignored;
     case CriticalAction::Abort:
-      endProcess(255);
+      endProcess(kProgramEndStatus);
     case CriticalAction::Fail:
       break;
   }
