@@ -8,6 +8,7 @@
 #include "failures/diagnostics.hpp"
 #include "failures/failure_window.hpp"
 #include "platform/dos.hpp"
+#include "platform/process_end.hpp"
 #include "screen/screens.hpp"
 
 namespace failures {
@@ -19,9 +20,6 @@ inline constexpr int kCriticalRight = 65;
 inline constexpr int kCriticalTextColumn = 14;
 inline constexpr int kCriticalOptionColumn = 30;
 inline constexpr int kCriticalChoiceColumn = 21;
-// The status Abort ends the process with (without /E). Abort is not a normal end, but it
-// gives 255 all the same, as every end does except a quit from the stop window.
-inline constexpr int kAbortStatus = 255;
 
 inline constexpr std::string_view kRetryText = "(R)etry  - After Correcting Error";
 inline constexpr std::string_view kAbortText = "(A)bort  - End This Program!";
@@ -41,7 +39,7 @@ class CriticalPrompt {
   // abortStatus: what Abort ends the process with; diagnostics (may be null): where Abort
   // says what could not be done.
   CriticalPrompt(platform::Dos& dos, screen::Screens& screens, char startDrive,
-                 int abortStatus = kAbortStatus, Diagnostics* diagnostics = nullptr)
+                 int abortStatus = platform::kProgramEndStatus, Diagnostics* diagnostics = nullptr)
       : dos_(dos),
         screens_(screens),
         startDrive_(startDrive),

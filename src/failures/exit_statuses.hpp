@@ -2,12 +2,13 @@
 // quit from the stop window, which gives 0. With /E they are statuses a script can test.
 #pragma once
 
+#include "platform/process_end.hpp"
+
 namespace failures {
 
 // How a run that reached its normal end went.
 enum class RunOutcome { Converted, NoQuote, Failed };
 
-inline constexpr int kNormalEndStatus = 255;
 inline constexpr int kScriptConverted = 0;      // a quote table converted, every line written
 inline constexpr int kScriptNoQuote = 1;        // no quote table, nothing failed
 inline constexpr int kScriptFailed = 2;         // the run could not do what it was asked
@@ -17,7 +18,7 @@ struct ExitStatuses {
   bool script = false;  // /E
 
   int normalEnd(RunOutcome outcome) const {
-    if (!script) return kNormalEndStatus;
+    if (!script) return platform::kProgramEndStatus;
     switch (outcome) {
       case RunOutcome::Converted:
         return kScriptConverted;
@@ -28,10 +29,10 @@ struct ExitStatuses {
     }
     return kScriptFailed;
   }
-  int refusal() const { return script ? kScriptFailed : 255; }
+  int refusal() const { return script ? kScriptFailed : platform::kProgramEndStatus; }
   int quit() const { return script ? kScriptInterrupted : 0; }
-  int abort() const { return script ? kScriptFailed : 255; }
-  int halt() const { return script ? kScriptFailed : 255; }
+  int abort() const { return script ? kScriptFailed : platform::kProgramEndStatus; }
+  int halt() const { return script ? kScriptFailed : platform::kProgramEndStatus; }
 };
 
 }  // namespace failures

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dos.hpp"
+#include "platform/process_end.hpp"
 
 namespace failures {
 
@@ -28,7 +29,8 @@ std::optional<std::string_view> startupRefusal(platform::Dos& dos,
                                                std::size_t minimumMemory = kMinimumMemory);
 
 // Writes CR LF, the message and CR LF to standard output and ends the process with the status:
-// 255, or with /E the status of a run that could not run.
-[[noreturn]] void refuse(platform::Dos& dos, std::string_view message, int status = 255);
+// the program's own, or with /E the status of a run that could not run.
+[[noreturn]] void refuse(platform::Dos& dos, std::string_view message,
+                         int status = platform::kProgramEndStatus);
 
 }  // namespace failures

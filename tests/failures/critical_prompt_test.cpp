@@ -141,7 +141,8 @@ TEST_F(CriticalPromptTest, AbortEndsWithItsStatusAndShowsTheChoice) {
   for (const char* key : {"a", "A"}) {
     start();
     pc.text(key);
-    EXPECT_EQ(endStatus([&] { writeStrikes(diskError('A', true, 0)); }), kAbortStatus);
+    EXPECT_EQ(endStatus([&] { writeStrikes(diskError('A', true, 0)); }),
+              platform::kProgramEndStatus);
     EXPECT_EQ(textAt(pc.shots.back().cells, 12, 21, 5), "Abort");
     EXPECT_EQ(differences(pc.video().cells(), before), "");
     uninstall();
