@@ -33,6 +33,8 @@ inline constexpr DosError kCrcError = 23;
 inline constexpr DosError kSeekError = 25;  // a stream cannot go back that far
 inline constexpr DosError kGeneralFailure = 31;
 inline constexpr DosError kSharingViolation = 32;  // DOS gives it as the extended error
+// The other number that the message table and the run report take for a sharing violation.
+inline constexpr DosError kSharingViolationToo = 64;
 // A file ended before the size it had: another program cut it while it was read. (DOS's "handle
 // end of file" number.)
 inline constexpr DosError kFileShrank = 38;
