@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
+#include "platform/line_file_codes.hpp"
+
 namespace files {
 
 using ErrorCode = std::uint16_t;
 
-inline constexpr ErrorCode kInvalidName = 13;
-inline constexpr ErrorCode kRecordNotAvailable = 33;
-inline constexpr ErrorCode kEndOfFile = 34;
-inline constexpr ErrorCode kFileAlreadyOpen = 51;
+using platform::kEndOfFile;
+using platform::kFileAlreadyOpen;
+using platform::kInvalidName;
+using platform::kRecordNotAvailable;
 
 }  // namespace files
