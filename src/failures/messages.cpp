@@ -3,6 +3,9 @@
 
 #include <array>
 
+#include "platform/dos.hpp"
+#include "platform/line_file_codes.hpp"
+
 namespace failures {
 namespace {
 
@@ -34,13 +37,13 @@ std::string_view messageFor(std::uint16_t code) {
   if (code < kDosMessages.size()) return kDosMessages[code];
   if (code >= kFirstInternalCode) return "** INTERNAL ERROR **";
   switch (code) {
-    case 33:
+    case platform::kRecordNotAvailable:
       return "RECORD NOT AVAILABLE";
-    case 34:
+    case platform::kEndOfFile:
       return "END OF FILE";
-    case 51:
+    case platform::kFileAlreadyOpen:
       return "FILE ALREADY OPEN";
-    case 64:
+    case platform::kSharingViolationToo:
       return "SHARING VIOLATION";
     default:
       return "";
