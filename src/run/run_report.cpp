@@ -373,7 +373,7 @@ std::string RunReport::reason(ErrorCode code, std::string_view name) const {
     case platform::kSeekError:
       return "it cannot be read from its start again";
     case platform::kSharingViolation:
-    case 64:
+    case platform::kSharingViolationToo:
       return "another program holds it";
     default:
       break;
