@@ -39,6 +39,10 @@ inline constexpr DosError kSharingViolationToo = 64;
 // end of file" number.)
 inline constexpr DosError kFileShrank = 38;
 
+// The size of the blocks in which the host layer keeps a file's bytes: what a layer that reads
+// ahead asks for at once, so that one read is one block.
+inline constexpr std::size_t kHostBlockBytes = 64 * 1024;
+
 // Names for what a DOS name cannot spell: a file by its host path, as the shell passed it, and
 // the program's standard input and output. Each begins with a NUL byte, which no DOS name can
 // hold (nor a parameter file's name, which is checked first, nor an environment entry), and is
