@@ -14,7 +14,7 @@ namespace files {
 
 // How many bytes one DOS read asks for: as much as the host layer keeps in one block, enough for
 // many lines.
-inline constexpr std::size_t kReadAhead = 64 * 1024;
+inline constexpr std::size_t kReadAhead = platform::kHostBlockBytes;
 
 class HeldView {
  public:
