@@ -30,12 +30,33 @@ inline constexpr std::uint8_t kShiftLeft = 0x02;
 inline constexpr std::uint8_t kShiftCtrl = 0x04;
 inline constexpr std::uint8_t kShiftAlt = 0x08;
 
+// The PC's scan codes that the program names. The ten function keys have ten codes in a row
+// from F1's, and so do Shift, Ctrl and Alt with them.
+inline constexpr std::uint8_t kScanEsc = 0x01;
+inline constexpr std::uint8_t kScanBackspace = 0x0E;
+inline constexpr std::uint8_t kScanTab = 0x0F;
+inline constexpr std::uint8_t kScanEnter = 0x1C;
+inline constexpr std::uint8_t kScanSpace = 0x39;
+inline constexpr std::uint8_t kScanF1 = 0x3B;
+inline constexpr std::uint8_t kScanHome = 0x47;
+inline constexpr std::uint8_t kScanUp = 0x48;
+inline constexpr std::uint8_t kScanPgUp = 0x49;
+inline constexpr std::uint8_t kScanLeft = 0x4B;
+inline constexpr std::uint8_t kScanRight = 0x4D;
+inline constexpr std::uint8_t kScanEnd = 0x4F;
+inline constexpr std::uint8_t kScanDown = 0x50;
+inline constexpr std::uint8_t kScanPgDn = 0x51;
+inline constexpr std::uint8_t kScanInsert = 0x52;
+inline constexpr std::uint8_t kScanDelete = 0x53;
+inline constexpr std::uint8_t kScanShiftF1 = 0x54;
+inline constexpr std::uint8_t kScanCtrlF1 = 0x5E;
+inline constexpr std::uint8_t kScanAltF1 = 0x68;
+inline constexpr std::uint8_t kScanKeypadEnter = 0xE0;
+inline constexpr int kFunctionKeys = 10;
+
 // A key event as the BIOS keyboard buffer gives it: the character (0 or 0xE0 for an extended
-// key) and the scan code, plus the shift state when the key was pressed. Scan codes are the
-// PC's: F1-F10 0x3B-0x44, Shift-F1..F10 0x54-0x5D, Ctrl 0x5E-0x67, Alt 0x68-0x71, Esc 0x01,
-// Enter 0x1C (keypad 0xE0), Tab 0x0F, Home 0x47, Up 0x48, PgUp 0x49, Left 0x4B, Right 0x4D,
-// End 0x4F, Down 0x50, PgDn 0x51. Ctrl-Enter is ch 0x0A scan 0x1C; Ctrl-Esc is ch 0x1B scan
-// 0x01 with kShiftCtrl set.
+// key) and the scan code, plus the shift state when the key was pressed. Ctrl-Enter is ch 0x0A
+// scan kScanEnter; Ctrl-Esc is ch 0x1B scan kScanEsc with kShiftCtrl set.
 struct KeyEvent {
   std::uint8_t ch = 0;
   std::uint8_t scan = 0;
