@@ -6,29 +6,35 @@
 namespace screen {
 namespace {
 
-constexpr std::uint8_t kScanEsc = 0x01;
-constexpr std::uint8_t kScanBackspace = 0x0E;
-constexpr std::uint8_t kScanTab = 0x0F;
-constexpr std::uint8_t kScanEnter = 0x1C;
-constexpr std::uint8_t kScanKeypadEnter = 0xE0;
+using platform::kFunctionKeys;
+using platform::kScanAltF1;
+using platform::kScanBackspace;
+using platform::kScanEnter;
+using platform::kScanEsc;
+using platform::kScanF1;
+using platform::kScanKeypadEnter;
+using platform::kScanShiftF1;
+using platform::kScanTab;
 
 // Scan codes of the extended keys (character 0 or 0xE0) that have a code.
 bool knownExtended(std::uint8_t scan) {
   switch (scan) {
     case kScanTab:  // Shift-Tab
-    case 0x47:
-    case 0x48:
-    case 0x49:
-    case 0x4B:
-    case 0x4D:
-    case 0x4F:
-    case 0x50:
-    case 0x51:
-    case 0x52:
-    case 0x53:
+    case platform::kScanHome:
+    case platform::kScanUp:
+    case platform::kScanPgUp:
+    case platform::kScanLeft:
+    case platform::kScanRight:
+    case platform::kScanEnd:
+    case platform::kScanDown:
+    case platform::kScanPgDn:
+    case platform::kScanInsert:
+    case platform::kScanDelete:
       return true;
     default:
-      return scan >= 0x3B && (scan <= 0x44 || (scan >= 0x54 && scan <= 0x71));
+      // F1 to F10, then Shift, Ctrl and Alt with them, which follow in a row.
+      return scan >= kScanF1 && (scan < kScanF1 + kFunctionKeys ||
+                                 (scan >= kScanShiftF1 && scan < kScanAltF1 + kFunctionKeys));
   }
 }
 
