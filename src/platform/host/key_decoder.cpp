@@ -28,12 +28,6 @@ constexpr std::array<KeyRow, 5> kKeyRows = {{
     {"\\", "|", 0x2B},
     {"zxcvbnm,./", "ZXCVBNM<>?", 0x2C},
 }};
-constexpr std::uint8_t kScanSpace = 0x39;
-constexpr std::uint8_t kScanEsc = 0x01;
-constexpr std::uint8_t kScanBackspace = 0x0E;
-constexpr std::uint8_t kScanTab = 0x0F;
-constexpr std::uint8_t kScanEnter = 0x1C;
-constexpr std::uint8_t kScanKeypadEnter = 0xE0;
 
 struct AsciiKey {
   std::uint8_t scan = 0;
@@ -74,16 +68,16 @@ KeyEvent navKey(Nav nav, std::uint8_t modifiers) {
     std::uint8_t plain, ctrl, alt;
   };
   static constexpr std::array<Scans, 10> kScans = {{
-      {0x48, 0x8D, 0x98},  // Up
-      {0x50, 0x91, 0xA0},  // Down
-      {0x4B, 0x73, 0x9B},  // Left
-      {0x4D, 0x74, 0x9D},  // Right
-      {0x47, 0x77, 0x97},  // Home
-      {0x4F, 0x75, 0x9F},  // End
-      {0x49, 0x84, 0x99},  // PgUp
-      {0x51, 0x76, 0xA1},  // PgDn
-      {0x52, 0x92, 0xA2},  // Insert
-      {0x53, 0x93, 0xA3},  // Delete
+      {kScanUp, 0x8D, 0x98},
+      {kScanDown, 0x91, 0xA0},
+      {kScanLeft, 0x73, 0x9B},
+      {kScanRight, 0x74, 0x9D},
+      {kScanHome, 0x77, 0x97},
+      {kScanEnd, 0x75, 0x9F},
+      {kScanPgUp, 0x84, 0x99},
+      {kScanPgDn, 0x76, 0xA1},
+      {kScanInsert, 0x92, 0xA2},
+      {kScanDelete, 0x93, 0xA3},
   }};
   const Scans& s = kScans[static_cast<int>(nav)];
   const std::uint8_t scan = (modifiers & kShiftAlt)    ? s.alt
@@ -352,10 +346,10 @@ KeyEvent functionKey(int number, std::uint8_t modifiers) {
                                                 : 0x85;
     scan = static_cast<std::uint8_t>(base + number - 11);
   } else {
-    const int base = (modifiers & kShiftAlt)    ? 0x68
-                     : (modifiers & kShiftCtrl) ? 0x5E
-                     : (modifiers & kShift)     ? 0x54
-                                                : 0x3B;
+    const int base = (modifiers & kShiftAlt)    ? kScanAltF1
+                     : (modifiers & kShiftCtrl) ? kScanCtrlF1
+                     : (modifiers & kShift)     ? kScanShiftF1
+                                                : kScanF1;
     scan = static_cast<std::uint8_t>(base + number - 1);
   }
   return {0, scan, modifiers};
