@@ -107,8 +107,8 @@ HostDos::HostDos(HostDosOptions options)
   // Standard input, output and error are open from the start, as DOS hands them over.
   const int standard[] = {0, kStdOut, kStdErr};
   for (int fd : standard) {
-    auto file = std::make_unique<HostFile>(HostFile::Kind::Stream,
-                                           fd == 0 ? Access::ReadOnly : Access::WriteOnly);
+    auto file =
+        std::make_unique<Stream>(fd == 0 ? Access::ReadOnly : Access::WriteOnly, FileIdentity{});
     file->inFd = fd == 0 ? 0 : -1;
     file->outFd = fd == 0 ? -1 : fd;
     file->ownsFds = false;
@@ -135,12 +135,12 @@ void HostDos::closeAll() {
   // At the end of the process nobody is left to answer a critical error, so a write that
   // fails here is given up without asking.
   for (auto& slot : handles_) {
-    HostFile* file = slot ? slot->hosted() : nullptr;
-    if (file && file->kind == HostFile::Kind::File) flush(*file, false, FlushPart::All);
+    PlainFile* file = slot ? slot->plain() : nullptr;
+    if (file) flush(*file, false, FlushPart::All);
   }
   for (auto& slot : handles_) {
     if (!slot) continue;
-    slot->release(*this);
+    slot->release();
     slot.reset();
   }
   buffered_.clear();

@@ -144,6 +144,8 @@ class HostDos : public Dos {
   class OpenFile;
   class NullDevice;
   class HostFile;
+  class Stream;
+  class PlainFile;
   enum class Answer : std::uint8_t { Retry, Ignore, Fail };
   // What a system call run through callHost came to.
   struct Called {
@@ -192,21 +194,16 @@ class HostDos : public Dos {
   OpenFile* fileOf(Handle handle);
   Answer deviceFault(const CriticalError& error);
   Answer diskFault(std::uint8_t errorType, bool writing);
-  bool reopenForWriting(HostFile& file);
-  bool loadBlock(HostFile& file, std::uint64_t blockStart);
+  bool loadBlock(PlainFile& file, std::uint64_t blockStart);
   // The cached bytes from the file pointer to the end of its block, loaded when not held.
-  std::optional<std::span<const std::byte>> heldBytes(HostFile& file);
-  std::optional<std::uint32_t> readFile(HostFile& file, std::span<std::byte> into);
-  std::optional<std::uint32_t> readStream(HostFile& file, std::span<std::byte> into);
-  std::optional<std::uint32_t> writeBytes(HostFile& file, std::span<const std::byte> bytes);
-  std::optional<std::uint32_t> truncate(HostFile& file);
-  LineAppend appendLineToStream(HostFile& file, std::span<const std::byte> text,
-                                std::span<const std::byte> lineEnd);
-  std::optional<std::uint32_t> bufferWrite(HostFile& file, std::span<const std::byte> bytes);
+  std::optional<std::span<const std::byte>> heldBytes(PlainFile& file);
+  std::optional<std::uint32_t> readFile(PlainFile& file, std::span<std::byte> into);
+  std::optional<std::uint32_t> truncate(PlainFile& file);
+  std::optional<std::uint32_t> bufferWrite(PlainFile& file, std::span<const std::byte> bytes);
   // Whether `count` more bytes written at `position` at time `now` can simply be added to the
   // file's buffered bytes: they follow those bytes, the buffer neither fills nor reaches
   // kWriteAge, and no failure or full disk is waiting to be reported.
-  static bool joinsPending(const HostFile& file, std::uint64_t position, std::size_t count,
+  static bool joinsPending(const PlainFile& file, std::uint64_t position, std::size_t count,
                            std::int64_t now);
   // A write to the file is coming: views of it go stale.
   void noteWriteTo(const OpenFile& file);
@@ -214,22 +211,22 @@ class HostDos : public Dos {
   // All: every buffered byte. WholeLines: up to the last line end; the bytes after it wait
   // for the rest of their line. A full buffer that holds no line end goes out whole.
   enum class FlushPart : std::uint8_t { All, WholeLines };
-  Flushed flush(HostFile& file, bool askHandler, FlushPart part);
-  void flushDeferred(HostFile& file, bool askHandler, FlushPart part);
+  Flushed flush(PlainFile& file, bool askHandler, FlushPart part);
+  void flushDeferred(PlainFile& file, bool askHandler, FlushPart part);
   // Writes the whole lines of every file whose bytes have waited kWriteAge or longer; with
   // `any`, of every file with bytes waiting. A failure is kept for the next write or close of
   // its handle.
   void flushWaitingLines(bool any);
-  bool setAppendMode(HostFile& file, bool on);
+  bool setAppendMode(PlainFile& file, bool on);
   // Cuts the file back from writtenEnd to wholeEnd, where its last whole line ends, but only
   // when the file still ends at writtenEnd.
-  void cutBackTo(HostFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd);
+  void cutBackTo(PlainFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd);
   void flushFile(const FileIdentity& id);
   // Reports an earlier deferred failure as the result of this write, and clears it. A failed
   // write gives its error. A full disk makes a write take 0 bytes, but a cut (`cutting`, a
   // write of 0 bytes) would then look done, so it fails with access denied instead.
-  std::optional<std::uint32_t> takeDeferred(HostFile& file, bool cutting);
-  std::optional<std::uint64_t> knownSize(HostFile& file);
+  std::optional<std::uint32_t> takeDeferred(PlainFile& file, bool cutting);
+  std::optional<std::uint64_t> knownSize(PlainFile& file);
   std::shared_ptr<std::optional<std::uint64_t>> sizeOf(const FileIdentity& id) const;
   void forgetSize(const FileIdentity& id);
   void changed(const FileIdentity& id);
@@ -256,7 +253,7 @@ class HostDos : public Dos {
   MemoryPool pool_;
   std::vector<std::unique_ptr<OpenFile>> handles_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> generations_;
-  std::vector<HostFile*> buffered_;  // the handles holding bytes not yet written
+  std::vector<PlainFile*> buffered_;  // the handles holding bytes not yet written
   CriticalErrorHandler criticalHandler_;
   DosError lastError_ = kNoError;
   DosError extendedError_ = kNoError;

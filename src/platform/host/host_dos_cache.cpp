@@ -32,7 +32,7 @@ void HostDos::changed(const FileIdentity& id) {
   ++generations_[{id.device, id.inode}];
 }
 
-bool HostDos::loadBlock(HostFile& file, std::uint64_t blockStart) {
+bool HostDos::loadBlock(PlainFile& file, std::uint64_t blockStart) {
   // Reading a large file takes a while but never waits, so this does what a wait would: it
   // acts on a signal that ends the run, and sends lines written a while ago to their files.
   host::endIfSignalled();
@@ -80,7 +80,7 @@ bool HostDos::loadBlock(HostFile& file, std::uint64_t blockStart) {
   return true;
 }
 
-std::optional<std::span<const std::byte>> HostDos::heldBytes(HostFile& file) {
+std::optional<std::span<const std::byte>> HostDos::heldBytes(PlainFile& file) {
   const std::uint64_t start = file.position / kCacheBlock * kCacheBlock;
   const bool held = file.blockValid && file.blockStart == start &&
                     file.blockGeneration == *file.currentGeneration;
@@ -93,7 +93,7 @@ std::optional<std::span<const std::byte>> HostDos::heldBytes(HostFile& file) {
   return std::span<const std::byte>(file.block.get() + offset, file.blockLength - offset);
 }
 
-std::optional<std::uint32_t> HostDos::readFile(HostFile& file, std::span<std::byte> into) {
+std::optional<std::uint32_t> HostDos::readFile(PlainFile& file, std::span<std::byte> into) {
   std::size_t done = 0;
   while (done < into.size()) {
     const auto held = heldBytes(file);
@@ -109,13 +109,18 @@ std::optional<std::uint32_t> HostDos::readFile(HostFile& file, std::span<std::by
   return static_cast<std::uint32_t>(done);
 }
 
+std::optional<std::uint32_t> HostDos::PlainFile::read(HostDos& dos, std::span<std::byte> into) {
+  dos.flushFile(id);
+  return dos.readFile(*this, into);
+}
+
 std::optional<std::span<const std::byte>> HostDos::readAt(Handle handle, std::uint64_t position,
                                                           std::size_t wanted) {
   succeed();
   OpenFile* opened = fileOf(handle);
   if (!opened) return std::nullopt;
-  HostFile* file = opened->hosted();
-  if (!file || file->kind != HostFile::Kind::File) {
+  PlainFile* file = opened->plain();
+  if (!file) {
     // Streams and devices have no block to give a view of: a read copies their bytes into the
     // handle's own view buffer.
     viewsChanged();

@@ -57,8 +57,9 @@ class HostDos::OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
   virtual ~OpenFile() = default;
 
-  // The host file (a plain file or a stream) this is, or nullptr: for what only they do.
-  virtual HostFile* hosted() { return nullptr; }
+  // The plain file or the stream this is, or nullptr: for what only they do.
+  virtual PlainFile* plain() { return nullptr; }
+  virtual Stream* stream() { return nullptr; }
   // Reads from the file pointer on; the handle may read.
   virtual std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) = 0;
   // Writes at the file pointer; the handle may write. A write of no bytes cuts the file there.
@@ -66,8 +67,9 @@ class HostDos::OpenFile {
   // Where a seek from the end starts, and the lowest place a seek may reach.
   virtual std::optional<std::uint64_t> end(HostDos& dos) = 0;
   virtual std::uint64_t lowest() const { return 0; }
-  // Gives back the host descriptors the handle owns; the handle is closed.
-  virtual void release(HostDos& dos) = 0;
+  // Gives back the host descriptors the handle owns, as the handle is closed; whether it
+  // owns any.
+  virtual bool release() { return false; }
 
   bool canRead() const { return access != Access::WriteOnly; }
   bool canWrite() const { return access != Access::ReadOnly; }
@@ -89,38 +91,74 @@ class HostDos::NullDevice final : public OpenFile {
     return static_cast<std::uint32_t>(bytes.size());
   }
   std::optional<std::uint64_t> end(HostDos&) override { return 0; }
-  void release(HostDos&) override {}
 };
 
-// A plain file or a stream, on host descriptors.
-class HostDos::HostFile final : public OpenFile {
+// What plain files and streams share: the host descriptors they are read and written through.
+class HostDos::HostFile : public OpenFile {
  public:
-  enum class Kind : std::uint8_t { File, Stream };
-  HostFile(Kind of, Access opening, FileIdentity identity = {})
-      : OpenFile(opening, identity), kind(of) {}
-  HostFile* hosted() override { return this; }
-  std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) override;
-  std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) override;
-  std::optional<std::uint64_t> end(HostDos& dos) override;
-  std::uint64_t lowest() const override { return kind == Kind::Stream ? windowStart : 0; }
-  void release(HostDos& dos) override;
+  using OpenFile::OpenFile;
+  bool release() override;
+  // Opens a write-protected file for writing, at its first write or cut. False when it cannot
+  // be, with the last error set, or kNoError when the critical-error handler ignored the fault.
+  bool reopenForWriting(HostDos& dos);
 
-  Kind kind = Kind::File;
   int inFd = -1;   // where reads come from
   int outFd = -1;  // where writes go; the same descriptor as inFd for a plain file
   bool ownsFds = true;
-  bool openOutLater = false;  // a FIFO opened read-write: its write end is opened on demand
   // Opened for writing but held open for reading only: on a read-only file system, or until
   // the first write or cut, which opens the file for writing (reopenForWriting).
   bool writeProtected = false;
+  std::string hostPath;
+  // A write came short (a full disk, the file size limit) or failed. A plain file was cut back
+  // to its last whole line (unless more had been written after it). No later write is taken, so
+  // that no line can follow a lost one; standard error alone keeps taking its lines.
+  bool full = false;
+};
+
+// A pipe, FIFO, terminal or other stream: read through a window, written straight through,
+// every wait giving way to a signal that ends the run.
+class HostDos::Stream final : public HostFile {
+ public:
+  using HostFile::HostFile;
+  Stream* stream() override { return this; }
+  std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) override;
+  std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) override;
+  std::optional<std::uint64_t> end(HostDos&) override { return windowStart + window.size(); }
+  std::uint64_t lowest() const override { return windowStart; }
+  // The line and its end in one write; the handle may write and the text is not empty.
+  LineAppend appendLine(HostDos& dos, std::span<const std::byte> text,
+                        std::span<const std::byte> lineEnd);
+  // Whether bytes may still come: the stream is open for reading.
+  bool isLive() const { return inFd >= 0; }
+
+  bool openOutLater = false;  // a FIFO opened read-write: its write end is opened on demand
   // A device fault fails a write without asking the critical-error handler. For standard
   // error: the program's own diagnostics go there, and a line that cannot be written is
   // dropped rather than raise a prompt (in a terminal, one the restored screen would hide).
   bool neverAsk = false;
-  std::string hostPath;
 
-  // Plain files: one cached block of kCacheBlock bytes, made at the first read and left
-  // uninitialised: a read of a small file touches only the pages its bytes fill.
+ private:
+  // The FIFO's write end, opened at the first write (see openName).
+  bool openWriteEnd(HostDos& dos);
+
+  // The bytes [windowStart, windowStart + window.size()) read so far.
+  std::vector<std::byte> window;
+  std::uint64_t windowStart = 0;
+  bool ended = false;
+};
+
+// A regular file: reads come from one cached block, writes go through the write-behind
+// (host_dos.hpp has its rules).
+class HostDos::PlainFile final : public HostFile {
+ public:
+  using HostFile::HostFile;
+  PlainFile* plain() override { return this; }
+  std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) override;
+  std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) override;
+  std::optional<std::uint64_t> end(HostDos& dos) override;
+
+  // One cached block of kCacheBlock bytes, made at the first read and left uninitialised: a
+  // read of a small file touches only the pages its bytes fill.
   std::unique_ptr<std::byte[]> block;
   std::uint64_t blockStart = 0;
   std::size_t blockLength = 0;
@@ -130,8 +168,8 @@ class HostDos::HostFile final : public OpenFile {
   // compares blockGeneration with it to tell whether the block is still the file's.
   const std::uint64_t* currentGeneration = nullptr;
 
-  // Plain files written: the bytes [pendingStart, pendingStart + pending.size()) have not
-  // reached the host yet; pendingSince is when the first of them came.
+  // The bytes [pendingStart, pendingStart + pending.size()) written have not reached the host
+  // yet; pendingSince is when the first of them came.
   WriteBuffer pending;
   std::uint64_t pendingStart = 0;
   std::int64_t pendingSince = 0;  // milliseconds of the coarse monotonic clock
@@ -139,10 +177,6 @@ class HostDos::HostFile final : public OpenFile {
   // (O_APPEND), even if another program sharing the file has moved that end since.
   bool pendingAppends = false;
   bool appendMode = false;  // O_APPEND is set on outFd
-  // A write came short (a full disk, the file size limit) or failed. A plain file was cut back
-  // to its last whole line (unless more had been written after it). No later write is taken, so
-  // that no line can follow a lost one; standard error alone keeps taking its lines.
-  bool full = false;
   // The file's size, buffered bytes included, shared by every handle of the file; empty when
   // the host must be asked.
   std::shared_ptr<std::optional<std::uint64_t>> size;
@@ -151,17 +185,11 @@ class HostDos::HostFile final : public OpenFile {
   bool deferredShort = false;  // the disk was full
   DosError deferredError = kNoError;
   int deferredErrno = 0;  // the host errno behind deferredError
-
-  // Streams: the bytes [windowStart, windowStart + window.size()) read so far.
-  std::vector<std::byte> window;
-  std::uint64_t windowStart = 0;
-  bool streamEnded = false;
 };
 
-inline bool HostDos::joinsPending(const HostFile& file, std::uint64_t position, std::size_t count,
+inline bool HostDos::joinsPending(const PlainFile& file, std::uint64_t position, std::size_t count,
                                   std::int64_t now) {
-  return file.kind == HostFile::Kind::File && count > 0 && file.canWrite() &&
-         !file.writeProtected && !file.openOutLater && !file.deferredFailed &&
+  return count > 0 && file.canWrite() && !file.writeProtected && !file.deferredFailed &&
          !file.deferredShort && !file.full && !file.pending.empty() &&
          position == file.pendingStart + file.pending.size() &&
          file.pending.size() + count < kWriteBuffer && now - file.pendingSince < kWriteAge.count();

@@ -44,8 +44,8 @@ ResolvedName HostDos::resolveHostName(std::string_view name) {
 
 std::optional<Handle> HostDos::openStandard(bool input) {
   const int fd = input ? 0 : 1;
-  auto file = std::make_unique<HostFile>(HostFile::Kind::Stream,
-                                         input ? Access::ReadOnly : Access::WriteOnly);
+  auto file =
+      std::make_unique<Stream>(input ? Access::ReadOnly : Access::WriteOnly, FileIdentity{});
   file->inFd = input ? fd : -1;
   file->outFd = input ? -1 : fd;
   file->ownsFds = false;

@@ -27,38 +27,32 @@
 
 namespace platform {
 
-void HostDos::HostFile::release(HostDos&) {
-  if (!ownsFds) return;
+bool HostDos::HostFile::release() {
+  if (!ownsFds) return false;
   if (outFd >= 0 && outFd != inFd) ::close(outFd);
   if (inFd >= 0) ::close(inFd);
+  return true;
 }
 
-std::optional<std::uint32_t> HostDos::HostFile::read(HostDos& dos, std::span<std::byte> into) {
-  if (kind == Kind::Stream) return dos.readStream(*this, into);
-  dos.flushFile(id);
-  return dos.readFile(*this, into);
-}
-
-std::optional<std::uint32_t> HostDos::HostFile::write(HostDos& dos,
-                                                      std::span<const std::byte> bytes) {
-  if (kind == Kind::File) {
-    // A cut (a write of 0 bytes) must come after every byte written before it, through any
-    // handle.
-    if (bytes.empty()) dos.flushFile(id);
-    if (deferredFailed || deferredShort) return dos.takeDeferred(*this, bytes.empty());
-    if (full && !bytes.empty()) {
+bool HostDos::HostFile::reopenForWriting(HostDos& dos) {
+  const Called opened = dos.callHost({HostCall::Write, true}, [&] {
+    return ::open(hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  });
+  if (!opened.done()) {
+    const int err = errno;
+    if (opened.outcome == Called::Outcome::Ignored) {
       dos.succeed();
-      return 0;  // as a full disk answers
+    } else if (opened.outcome != Called::Outcome::Failed) {
+      // "Try again" (another program's lease) or "no room" from an open is no write that
+      // could be short: the file cannot be written, and a cut must not look done.
+      dos.failFromHost(kAccessDenied, err);
     }
+    return false;
   }
-  if (bytes.empty()) return dos.truncate(*this);
-  return dos.writeBytes(*this, bytes);
-}
-
-std::optional<std::uint64_t> HostDos::HostFile::end(HostDos& dos) {
-  if (kind == Kind::Stream) return windowStart + window.size();
-  // The size is nearly always known already, so no system call is needed for it.
-  return size->has_value() ? *size : dos.knownSize(*this);
+  ::close(inFd);
+  inFd = outFd = static_cast<int>(opened.value);
+  writeProtected = false;
+  return true;
 }
 
 ResolvedName HostDos::resolve(std::string_view name) {
@@ -90,7 +84,7 @@ std::optional<Handle> HostDos::install(std::unique_ptr<OpenFile> file) {
       return static_cast<Handle>(h);
     }
   }
-  file->release(*this);
+  file->release();
   fail(kTooManyOpenFiles);
   return std::nullopt;
 }
@@ -145,9 +139,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
       }
     }
     case DeviceName::Console: {
-      auto file = std::make_unique<HostFile>(
-          HostFile::Kind::Stream, access,
-          FileIdentity{kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Console)});
+      auto file = std::make_unique<Stream>(
+          access, FileIdentity{kDeviceIdentity, static_cast<std::uint64_t>(DeviceName::Console)});
       file->inFd = access == Access::WriteOnly ? -1 : 0;
       file->outFd = access == Access::ReadOnly ? -1 : kStdOut;
       file->ownsFds = false;
@@ -182,8 +175,8 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     return std::nullopt;
   }
 
-  auto file = std::make_unique<HostFile>(HostFile::Kind::File, access);
-  file->hostPath = *path;
+  bool writeProtected = false;
+  bool openOutLater = false;
 
   struct stat st {};
   ++systemCalls_;
@@ -205,7 +198,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     // Never block waiting for a writer. Never hold the write end before there is something to
     // write: while this process holds it, its own reads would never see the end of the stream.
     flags |= O_RDONLY | O_NONBLOCK;
-    file->openOutLater = access == Access::ReadWrite || mayMake;
+    openOutLater = access == Access::ReadWrite || mayMake;
   } else if (fifo) {
     // Waiting for a reader is a loop of short waits that a signal can end (see below).
     flags |= O_WRONLY | O_NONBLOCK;
@@ -234,7 +227,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
       ++systemCalls_;
       if (::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0 && errno != EROFS) return -1;
       const int fd = ::open(path->c_str(), flags);
-      if (fd >= 0) file->writeProtected = true;
+      if (fd >= 0) writeProtected = true;
       return fd;
     }
     int fd = ::open(path->c_str(), flags, 0666);
@@ -242,7 +235,7 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     ++systemCalls_;
     fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0) {
-      file->writeProtected = true;
+      writeProtected = true;
     } else {
       errno = EROFS;  // the fault is the file system's, not this second open's
     }
@@ -268,22 +261,30 @@ std::optional<Handle> HostDos::openName(std::string_view name, Access access, Ma
     fail(kAccessDenied);
     return std::nullopt;
   }
-  file->id = identityOf(st);
-  file->kind = S_ISREG(st.st_mode) ? HostFile::Kind::File : HostFile::Kind::Stream;
-  file->inFd = file->canRead() || file->kind == HostFile::Kind::File ? fd : -1;
-  file->outFd = file->openOutLater ? -1 : fd;
-  if (creating) changed(file->id);
-  const FileIdentity id = file->id;
-  if (file->kind == HostFile::Kind::File) {
+  const FileIdentity id = identityOf(st);
+  if (creating) changed(id);
+  std::unique_ptr<HostFile> file;
+  if (S_ISREG(st.st_mode)) {
+    auto plain = std::make_unique<PlainFile>(access, id);
+    plain->inFd = plain->outFd = fd;
     // When another handle has the file open, share the size it keeps, which counts its
     // buffered bytes too.
-    file->size = sizeOf(id);
-    if (!file->size) {
-      file->size =
+    plain->size = sizeOf(id);
+    if (!plain->size) {
+      plain->size =
           std::make_shared<std::optional<std::uint64_t>>(static_cast<std::uint64_t>(st.st_size));
     }
-    if (creating) *file->size = 0;
+    if (creating) *plain->size = 0;
+    file = std::move(plain);
+  } else {
+    auto stream = std::make_unique<Stream>(access, id);
+    stream->inFd = stream->canRead() ? fd : -1;
+    stream->outFd = openOutLater ? -1 : fd;
+    stream->openOutLater = openOutLater;
+    file = std::move(stream);
   }
+  file->hostPath = *path;
+  file->writeProtected = writeProtected;
   return install(std::move(file));
 }
 
@@ -320,20 +321,18 @@ bool HostDos::close(Handle handle) {
   succeed();
   OpenFile* file = fileOf(handle);
   if (!file) return false;
-  HostFile* hosted = file->hosted();
   DosError error = kNoError;
   int hostErrno = 0;
-  if (hosted && hosted->kind == HostFile::Kind::File) {
-    flushDeferred(*hosted, true, FlushPart::All);
-    if (hosted->deferredFailed) {
-      error = hosted->deferredError;
-      hostErrno = hosted->deferredErrno;
-    } else if (hosted->deferredShort) {
+  if (PlainFile* plain = file->plain()) {
+    flushDeferred(*plain, true, FlushPart::All);
+    if (plain->deferredFailed) {
+      error = plain->deferredError;
+      hostErrno = plain->deferredErrno;
+    } else if (plain->deferredShort) {
       error = kAccessDenied;  // the disk was full: as a short write reports it
     }
   }
-  if (hosted && hosted->ownsFds) ++systemCalls_;
-  file->release(*this);
+  if (file->release()) ++systemCalls_;
   handles_[static_cast<std::size_t>(handle)].reset();
   viewsChanged();
   // The handle is gone either way; the failure is the last word on its bytes.
@@ -368,8 +367,8 @@ std::optional<FileIdentity> HostDos::identity(Handle handle) {
 std::optional<DosDateTime> HostDos::fileDateTime(Handle handle) {
   succeed();
   OpenFile* opened = fileOf(handle);
-  HostFile* file = opened ? opened->hosted() : nullptr;
-  if (!file || file->kind != HostFile::Kind::File) return std::nullopt;
+  PlainFile* file = opened ? opened->plain() : nullptr;
+  if (!file) return std::nullopt;
   struct stat st {};
   ++systemCalls_;
   if (::fstat(file->inFd >= 0 ? file->inFd : file->outFd, &st) != 0) {

@@ -29,14 +29,13 @@ namespace platform {
 
 void HostDos::flushAll() {
   for (auto& slot : handles_) {
-    HostFile* file = slot ? slot->hosted() : nullptr;
-    if (file && file->kind == HostFile::Kind::File) flushDeferred(*file, true, FlushPart::All);
+    PlainFile* file = slot ? slot->plain() : nullptr;
+    if (file) flushDeferred(*file, true, FlushPart::All);
   }
 }
 
-std::optional<std::uint32_t> HostDos::truncate(HostFile& file) {
-  if (file.kind != HostFile::Kind::File) return 0;  // nothing to cut on a device
-  if (file.writeProtected && !reopenForWriting(file)) {
+std::optional<std::uint32_t> HostDos::truncate(PlainFile& file) {
+  if (file.writeProtected && !file.reopenForWriting(*this)) {
     if (lastError_ == kNoError) return 0;  // ignored
     return std::nullopt;
   }
@@ -57,7 +56,7 @@ std::optional<std::uint32_t> HostDos::truncate(HostFile& file) {
   return 0;
 }
 
-std::optional<std::uint32_t> HostDos::bufferWrite(HostFile& file,
+std::optional<std::uint32_t> HostDos::bufferWrite(PlainFile& file,
                                                   std::span<const std::byte> bytes) {
   const std::int64_t now = coarseMilliseconds();
   if (!file.pending.empty() && file.position != file.pendingStart + file.pending.size()) {
@@ -100,7 +99,7 @@ std::optional<std::uint32_t> HostDos::bufferWrite(HostFile& file,
   return static_cast<std::uint32_t>(bytes.size());
 }
 
-bool HostDos::setAppendMode(HostFile& file, bool on) {
+bool HostDos::setAppendMode(PlainFile& file, bool on) {
   if (file.appendMode == on) return true;
   ++systemCalls_;
   const int flags = ::fcntl(file.outFd, F_GETFL);
@@ -111,7 +110,7 @@ bool HostDos::setAppendMode(HostFile& file, bool on) {
   return true;
 }
 
-void HostDos::cutBackTo(HostFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd) {
+void HostDos::cutBackTo(PlainFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd) {
   // Only when the file still ends where these bytes end. Bytes beyond them (another
   // program's, or the file's own older bytes) are not ours to cut.
   struct stat st {};
@@ -124,7 +123,7 @@ void HostDos::cutBackTo(HostFile& file, std::uint64_t wholeEnd, std::uint64_t wr
   }
 }
 
-HostDos::Flushed HostDos::flush(HostFile& file, bool askHandler, FlushPart part) {
+HostDos::Flushed HostDos::flush(PlainFile& file, bool askHandler, FlushPart part) {
   Flushed result;
   result.landed = file.pendingStart;
   if (file.pending.empty()) return result;
@@ -140,8 +139,8 @@ HostDos::Flushed HostDos::flush(HostFile& file, bool askHandler, FlushPart part)
   if (file.pendingAppends) {
     // Other handles' buffered bytes for the same file that lie before these go out first, so
     // that they keep their order at the file's real end.
-    const std::vector<HostFile*> waiting = buffered_;
-    for (HostFile* other : waiting) {
+    const std::vector<PlainFile*> waiting = buffered_;
+    for (PlainFile* other : waiting) {
       if (other != &file && other->id == file.id && other->pendingStart < file.pendingStart)
         flushDeferred(*other, askHandler, FlushPart::All);
     }
@@ -225,7 +224,7 @@ HostDos::Flushed HostDos::flush(HostFile& file, bool askHandler, FlushPart part)
   return result;
 }
 
-void HostDos::flushDeferred(HostFile& file, bool askHandler, FlushPart part) {
+void HostDos::flushDeferred(PlainFile& file, bool askHandler, FlushPart part) {
   if (file.pending.empty()) return;
   const DosError last = lastError_;
   const DosError extended = extendedError_;
@@ -247,15 +246,15 @@ void HostDos::flushDeferred(HostFile& file, bool askHandler, FlushPart part) {
 
 void HostDos::flushWaitingLines(bool any) {
   const std::int64_t now = coarseMilliseconds();
-  const auto due = [&](const HostFile* file) {
+  const auto due = [&](const PlainFile* file) {
     return any || now - file->pendingSince >= kWriteAge.count();
   };
   // Every block read calls this; most often nothing is due, and it returns here.
   if (std::none_of(buffered_.begin(), buffered_.end(), due)) return;
   // Loop over a copy: a flush takes its file off the list, and may put it back when the
   // start of a line stays buffered.
-  const std::vector<HostFile*> waiting = buffered_;
-  for (HostFile* file : waiting) {
+  const std::vector<PlainFile*> waiting = buffered_;
+  for (PlainFile* file : waiting) {
     if (due(file)) flushDeferred(*file, false, FlushPart::WholeLines);
   }
 }
@@ -263,7 +262,7 @@ void HostDos::flushWaitingLines(bool any) {
 void HostDos::flushFile(const FileIdentity& id) {
   // No ++i after a flush: the flush takes the handle off the list.
   for (std::size_t i = 0; i < buffered_.size();) {
-    HostFile* file = buffered_[i];
+    PlainFile* file = buffered_[i];
     if (file->id == id) {
       flushDeferred(*file, true, FlushPart::All);
     } else {
@@ -272,7 +271,7 @@ void HostDos::flushFile(const FileIdentity& id) {
   }
 }
 
-std::optional<std::uint32_t> HostDos::takeDeferred(HostFile& file, bool cutting) {
+std::optional<std::uint32_t> HostDos::takeDeferred(PlainFile& file, bool cutting) {
   const bool failed = file.deferredFailed || (cutting && file.deferredShort);
   const DosError error = file.deferredFailed ? file.deferredError : kAccessDenied;
   const int hostErrno = file.deferredFailed ? file.deferredErrno : 0;
@@ -287,7 +286,30 @@ std::optional<std::uint32_t> HostDos::takeDeferred(HostFile& file, bool cutting)
   return 0;  // the disk was full: nothing of this write fits either
 }
 
-std::optional<std::uint64_t> HostDos::knownSize(HostFile& file) {
+std::optional<std::uint32_t> HostDos::PlainFile::write(HostDos& dos,
+                                                       std::span<const std::byte> bytes) {
+  // A cut (a write of 0 bytes) must come after every byte written before it, through any
+  // handle.
+  if (bytes.empty()) dos.flushFile(id);
+  if (deferredFailed || deferredShort) return dos.takeDeferred(*this, bytes.empty());
+  if (bytes.empty()) return dos.truncate(*this);
+  if (full) {
+    dos.succeed();
+    return 0;  // as a full disk answers
+  }
+  if (writeProtected && !reopenForWriting(dos)) {
+    if (dos.lastError_ == kNoError) return static_cast<std::uint32_t>(bytes.size());  // ignored
+    return std::nullopt;
+  }
+  return dos.bufferWrite(*this, bytes);
+}
+
+std::optional<std::uint64_t> HostDos::PlainFile::end(HostDos& dos) {
+  // The size is nearly always known already, so no system call is needed for it.
+  return size->has_value() ? *size : dos.knownSize(*this);
+}
+
+std::optional<std::uint64_t> HostDos::knownSize(PlainFile& file) {
   if (file.size->has_value()) return **file.size;
   flushFile(file.id);
   struct stat st {};
@@ -304,8 +326,8 @@ std::optional<std::uint64_t> HostDos::knownSize(HostFile& file) {
 
 std::shared_ptr<std::optional<std::uint64_t>> HostDos::sizeOf(const FileIdentity& id) const {
   for (const auto& slot : handles_) {
-    const HostFile* file = slot ? slot->hosted() : nullptr;
-    if (file && file->kind == HostFile::Kind::File && file->id == id) return file->size;
+    const PlainFile* file = slot ? slot->plain() : nullptr;
+    if (file && file->id == id) return file->size;
   }
   return nullptr;
 }
@@ -331,10 +353,14 @@ LineAppend HostDos::appendLine(Handle handle, std::span<const std::byte> text,
   // with the result the three calls would give. In any other case the three calls are made
   // one by one.
   OpenFile* opened = fileOf(handle);  // a bad handle fails the three calls the same way
-  HostFile* file = opened ? opened->hosted() : nullptr;
-  if (file && file->kind == HostFile::Kind::Stream && file->canWrite() && !text.empty())
-    return appendLineToStream(*file, text, lineEnd);
-  if (!file || file->kind != HostFile::Kind::File || !file->size->has_value() || text.empty() ||
+  PlainFile* file = opened ? opened->plain() : nullptr;
+  if (!file) {
+    Stream* stream = opened ? opened->stream() : nullptr;
+    if (stream && stream->canWrite() && !text.empty())
+      return stream->appendLine(*this, text, lineEnd);
+    return appendLineStepByStep(handle, text, lineEnd);
+  }
+  if (!file->size->has_value() || text.empty() ||
       !joinsPending(*file, **file->size, text.size() + lineEnd.size(), coarseMilliseconds()))
     return appendLineStepByStep(handle, text, lineEnd);
   succeed();
@@ -359,12 +385,11 @@ std::optional<std::uint32_t> HostDos::write(Handle handle, std::span<const std::
   noteWriteTo(*file);
   // The usual write of a line just adds to the buffered bytes (joinsPending). The result is
   // the one the general path below would give; only the steps that cannot apply are left out.
-  HostFile* hosted = file->hosted();
-  if (hosted && joinsPending(*hosted, hosted->position, bytes.size(), coarseMilliseconds())) {
-    hosted->pending.append(bytes);
-    hosted->position += bytes.size();
-    if (hosted->size->has_value() && **hosted->size < hosted->position)
-      *hosted->size = hosted->position;
+  PlainFile* plain = file->plain();
+  if (plain && joinsPending(*plain, plain->position, bytes.size(), coarseMilliseconds())) {
+    plain->pending.append(bytes);
+    plain->position += bytes.size();
+    if (plain->size->has_value() && **plain->size < plain->position) *plain->size = plain->position;
     return static_cast<std::uint32_t>(bytes.size());
   }
   if (!file->canWrite()) {
