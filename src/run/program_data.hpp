@@ -46,6 +46,10 @@ struct ProgramData : convert::ConversionData {
   // them (platform/dos.hpp), which their name items are too short and too strict to hold.
   std::string captureSource;
   std::string priceFileSource;
+  // What the start-up decided: INNAME came after the key in IN ("INPUT="), OUTNAME after the key
+  // in OUTQ ("OUTPUT="), rather than being the name given when the key is missing.
+  bool inNameKeyed = false;
+  bool outNameKeyed = false;
 
   // The report that the procedures tell the outcome of their file steps to; nullptr when there is
   // none. It only listens: nothing the procedures do depends on it.

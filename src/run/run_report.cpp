@@ -146,8 +146,7 @@ bool RunReport::checkName(std::string_view role, std::string_view parameterFile,
 }
 
 void RunReport::afterInputName() {
-  const bool keyed = d_.INPARM.columns(1, 6) == "INPUT=" || d_.INPARM.columns(1, 6) == "input=";
-  if (!keyed) return;
+  if (!d_.inNameKeyed) return;
   const bool cut = !allBlank(d_.INPARM.columns(7 + kNameLength, 80));
   inNameBad_ = !checkName("capture", kInFileName, d_.INPARM.columns(1, 6), d_.INNAME.view(), cut);
   captureReported_ = inNameBad_;
@@ -155,8 +154,7 @@ void RunReport::afterInputName() {
 }
 
 void RunReport::afterOutputName() {
-  const bool keyed = d_.OUTPARM.columns(1, 7) == "OUTPUT=" || d_.OUTPARM.columns(1, 7) == "output=";
-  if (!keyed || !convert::outputIsOn(d_.OUTNAME)) return;
+  if (!d_.outNameKeyed || !convert::outputIsOn(d_.OUTNAME)) return;
   const bool cut = !allBlank(d_.OUTPARM.columns(8 + kNameLength, 80));
   outNameBad_ =
       !checkName("price file", kOutqFileName, d_.OUTPARM.columns(1, 7), d_.OUTNAME.view(), cut);

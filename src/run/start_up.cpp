@@ -50,7 +50,9 @@ void startUp(ProgramData& d) {
     if (report) report->afterParameterOpen(kInFileName, code());
     files::READNEXT(d.IN);
     if (report) report->afterParameterRead(kInFileName, code());
-    if (decide(d.INPARM.columns(1, 6) == "INPUT=" || d.INPARM.columns(1, 6) == "input=")) {
+    d.inNameKeyed =
+        decide(d.INPARM.columns(1, 6) == "INPUT=" || d.INPARM.columns(1, 6) == "input=");
+    if (d.inNameKeyed) {
       d.INNAME = d.INPARM.columns(7, 60);
     } else {
       d.INNAME = "DJNR.PRN";
@@ -66,7 +68,9 @@ void startUp(ProgramData& d) {
     if (report) report->afterParameterOpen(kOutqFileName, code());
     files::READNEXT(d.OUTQ);
     if (report) report->afterParameterRead(kOutqFileName, code());
-    if (decide(d.OUTPARM.columns(1, 7) == "OUTPUT=" || d.OUTPARM.columns(1, 7) == "output=")) {
+    d.outNameKeyed =
+        decide(d.OUTPARM.columns(1, 7) == "OUTPUT=" || d.OUTPARM.columns(1, 7) == "output=");
+    if (d.outNameKeyed) {
       d.OUTNAME = d.OUTPARM.columns(8, 60);
     } else {
       d.OUTNAME = "D.";
