@@ -155,7 +155,7 @@ HostDos::Answer HostDos::deviceFault(const CriticalError& error) {
     case CriticalAction::Ignore:
       return Answer::Ignore;
     case CriticalAction::Abort:
-      endProcess(kAbortStatus);
+      endProcess(kProgramEndStatus);
     case CriticalAction::Fail:
       break;
   }

@@ -25,7 +25,6 @@ namespace platform {
 
 // Devices that are not host files get this as their identity, which no host file has.
 inline constexpr std::uint64_t kDeviceIdentity = ~std::uint64_t{0};
-inline constexpr int kAbortStatus = 255;
 // Positions are 64-bit: a capture may be far larger than DOS's 4 GiB.
 inline constexpr std::uint64_t kLargestPosition = INT64_MAX;
 
