@@ -56,11 +56,11 @@ struct HostDosOptions {
 
 class HostDos : public Dos {
  public:
-  static constexpr std::size_t kCacheBlock = 64 * 1024;       // one aligned block per handle
-  static constexpr std::size_t kStreamWindow = 1024 * 1024;   // how far a stream can go back
-  static constexpr int kHandleCount = 20;                     // DOS's default per process
-  static constexpr std::size_t kWriteBuffer = 64 * 1024;      // write-behind, per handle
-  static constexpr std::chrono::milliseconds kWriteAge{100};  // oldest a buffered byte may get
+  static constexpr std::size_t kCacheBlock = kHostBlockBytes;  // one aligned block per handle
+  static constexpr std::size_t kStreamWindow = 1024 * 1024;    // how far a stream can go back
+  static constexpr int kHandleCount = 20;                      // DOS's default per process
+  static constexpr std::size_t kWriteBuffer = 64 * 1024;       // write-behind, per handle
+  static constexpr std::chrono::milliseconds kWriteAge{100};   // oldest a buffered byte may get
 
   explicit HostDos(HostDosOptions options = {});
   HostDos(const HostDos&) = delete;
