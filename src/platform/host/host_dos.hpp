@@ -194,10 +194,6 @@ class HostDos : public Dos {
   OpenFile* fileOf(Handle handle);
   Answer deviceFault(const CriticalError& error);
   Answer diskFault(std::uint8_t errorType, bool writing);
-  bool loadBlock(PlainFile& file, std::uint64_t blockStart);
-  // The cached bytes from the file pointer to the end of its block, loaded when not held.
-  std::optional<std::span<const std::byte>> heldBytes(PlainFile& file);
-  std::optional<std::uint32_t> readFile(PlainFile& file, std::span<std::byte> into);
   std::optional<std::uint32_t> truncate(PlainFile& file);
   std::optional<std::uint32_t> bufferWrite(PlainFile& file, std::span<const std::byte> bytes);
   // Whether `count` more bytes written at `position` at time `now` can simply be added to the

@@ -155,7 +155,16 @@ class HostDos::PlainFile final : public HostFile {
   std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) override;
   std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) override;
   std::optional<std::uint64_t> end(HostDos& dos) override;
+  // A view of up to `wanted` bytes from `at` on; the handle may read.
+  std::optional<std::span<const std::byte>> readAt(HostDos& dos, std::uint64_t at,
+                                                   std::size_t wanted);
 
+ private:
+  bool loadBlock(HostDos& dos, std::uint64_t start);
+  // The cached bytes from the file pointer to the end of its block, loaded when not held.
+  std::optional<std::span<const std::byte>> heldBytes(HostDos& dos);
+
+ public:
   // One cached block of kCacheBlock bytes, made at the first read and left uninitialised: a
   // read of a small file touches only the pages its bytes fill.
   std::unique_ptr<std::byte[]> block;
