@@ -71,10 +71,10 @@ class RunReport {
   // After the scan: a read of the capture that DOS refused, in the scan or in CONVERT.
   void afterCaptureScan();
 
-  // The scan found no quote table, in a run without a terminal, where no one sees the end
-  // message: says so, naming each capture but those that could not be opened or read, which
-  // their own lines have said (and nothing when that is all of them).
-  void noQuoteTable();
+  // The scan found no quote table and showed the end message. In a run without a terminal, where
+  // no one sees that message, says so in its own words, naming each capture but those that could
+  // not be opened or read, which their own lines have said (and nothing when that is all of them).
+  void afterEndMessage();
 
   failures::RunOutcome outcome() const;
   // "N price lines written to NAME", "1 price line ...", or "no price file written".

@@ -56,8 +56,7 @@ void scanCapture(ProgramData& d) {
   }
   if (decide(d.FOUND == 0)) {
     d.screens.showText(d.LINEFIELD, kEndMessage);
-    // Without a terminal nobody sees the end message, so the report says it in its own words.
-    if (!d.screens.interactive() && d.report) d.report->noQuoteTable();
+    if (d.report) d.report->afterEndMessage();
     d.screens.waitForKey();
   }
 }
