@@ -136,7 +136,7 @@ void HostDos::closeAll() {
   // fails here is given up without asking.
   for (auto& slot : handles_) {
     PlainFile* file = slot ? slot->plain() : nullptr;
-    if (file) flush(*file, false, FlushPart::All);
+    if (file) file->flush(*this, false, FlushPart::All);
   }
   for (auto& slot : handles_) {
     if (!slot) continue;

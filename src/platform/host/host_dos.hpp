@@ -194,35 +194,17 @@ class HostDos : public Dos {
   OpenFile* fileOf(Handle handle);
   Answer deviceFault(const CriticalError& error);
   Answer diskFault(std::uint8_t errorType, bool writing);
-  std::optional<std::uint32_t> truncate(PlainFile& file);
-  std::optional<std::uint32_t> bufferWrite(PlainFile& file, std::span<const std::byte> bytes);
-  // Whether `count` more bytes written at `position` at time `now` can simply be added to the
-  // file's buffered bytes: they follow those bytes, the buffer neither fills nor reaches
-  // kWriteAge, and no failure or full disk is waiting to be reported.
-  static bool joinsPending(const PlainFile& file, std::uint64_t position, std::size_t count,
-                           std::int64_t now);
   // A write to the file is coming: views of it go stale.
   void noteWriteTo(const OpenFile& file);
   struct Flushed;
   // All: every buffered byte. WholeLines: up to the last line end; the bytes after it wait
   // for the rest of their line. A full buffer that holds no line end goes out whole.
   enum class FlushPart : std::uint8_t { All, WholeLines };
-  Flushed flush(PlainFile& file, bool askHandler, FlushPart part);
-  void flushDeferred(PlainFile& file, bool askHandler, FlushPart part);
   // Writes the whole lines of every file whose bytes have waited kWriteAge or longer; with
   // `any`, of every file with bytes waiting. A failure is kept for the next write or close of
   // its handle.
   void flushWaitingLines(bool any);
-  bool setAppendMode(PlainFile& file, bool on);
-  // Cuts the file back from writtenEnd to wholeEnd, where its last whole line ends, but only
-  // when the file still ends at writtenEnd.
-  void cutBackTo(PlainFile& file, std::uint64_t wholeEnd, std::uint64_t writtenEnd);
   void flushFile(const FileIdentity& id);
-  // Reports an earlier deferred failure as the result of this write, and clears it. A failed
-  // write gives its error. A full disk makes a write take 0 bytes, but a cut (`cutting`, a
-  // write of 0 bytes) would then look done, so it fails with access denied instead.
-  std::optional<std::uint32_t> takeDeferred(PlainFile& file, bool cutting);
-  std::optional<std::uint64_t> knownSize(PlainFile& file);
   std::shared_ptr<std::optional<std::uint64_t>> sizeOf(const FileIdentity& id) const;
   void forgetSize(const FileIdentity& id);
   void changed(const FileIdentity& id);

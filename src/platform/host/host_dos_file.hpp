@@ -158,11 +158,35 @@ class HostDos::PlainFile final : public HostFile {
   // A view of up to `wanted` bytes from `at` on; the handle may read.
   std::optional<std::span<const std::byte>> readAt(HostDos& dos, std::uint64_t at,
                                                    std::size_t wanted);
+  // Whether `count` more bytes written at `at` at time `now` can simply be added to the
+  // buffered bytes: they follow those bytes, the buffer neither fills nor reaches kWriteAge,
+  // and no failure or full disk is waiting to be reported.
+  bool joins(std::uint64_t at, std::size_t count, std::int64_t now) const {
+    return count > 0 && canWrite() && !writeProtected && !deferredFailed && !deferredShort &&
+           !full && !pending.empty() && at == pendingStart + pending.size() &&
+           pending.size() + count < kWriteBuffer && now - pendingSince < kWriteAge.count();
+  }
+  // Writes the buffered bytes out: all of them, or only whole lines (FlushPart).
+  Flushed flush(HostDos& dos, bool askHandler, FlushPart part);
+  // The same, for a flush the handle did not ask for: a failure is kept for its next write
+  // or close, and the last error stays as it was.
+  void flushDeferred(HostDos& dos, bool askHandler, FlushPart part);
 
  private:
   bool loadBlock(HostDos& dos, std::uint64_t start);
   // The cached bytes from the file pointer to the end of its block, loaded when not held.
   std::optional<std::span<const std::byte>> heldBytes(HostDos& dos);
+  std::optional<std::uint32_t> cut(HostDos& dos);
+  std::optional<std::uint32_t> bufferWrite(HostDos& dos, std::span<const std::byte> bytes);
+  bool setAppendMode(HostDos& dos, bool on);
+  // Cuts the file back from writtenEnd to wholeEnd, where its last whole line ends, but only
+  // when the file still ends at writtenEnd.
+  void cutBackTo(HostDos& dos, std::uint64_t wholeEnd, std::uint64_t writtenEnd);
+  // Reports an earlier deferred failure as the result of this write, and clears it. A failed
+  // write gives its error. A full disk makes a write take 0 bytes, but a cut (`cutting`, a
+  // write of 0 bytes) would then look done, so it fails with access denied instead.
+  std::optional<std::uint32_t> takeDeferred(HostDos& dos, bool cutting);
+  std::optional<std::uint64_t> knownSize(HostDos& dos);
 
  public:
   // One cached block of kCacheBlock bytes, made at the first read and left uninitialised: a
@@ -194,14 +218,6 @@ class HostDos::PlainFile final : public HostFile {
   DosError deferredError = kNoError;
   int deferredErrno = 0;  // the host errno behind deferredError
 };
-
-inline bool HostDos::joinsPending(const PlainFile& file, std::uint64_t position, std::size_t count,
-                                  std::int64_t now) {
-  return count > 0 && file.canWrite() && !file.writeProtected && !file.deferredFailed &&
-         !file.deferredShort && !file.full && !file.pending.empty() &&
-         position == file.pendingStart + file.pending.size() &&
-         file.pending.size() + count < kWriteBuffer && now - file.pendingSince < kWriteAge.count();
-}
 
 template <class Call>
 HostDos::Called HostDos::callHost(const CallRules& rules, Call call) {

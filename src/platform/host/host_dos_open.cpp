@@ -324,7 +324,7 @@ bool HostDos::close(Handle handle) {
   DosError error = kNoError;
   int hostErrno = 0;
   if (PlainFile* plain = file->plain()) {
-    flushDeferred(*plain, true, FlushPart::All);
+    plain->flushDeferred(*this, true, FlushPart::All);
     if (plain->deferredFailed) {
       error = plain->deferredError;
       hostErrno = plain->deferredErrno;
