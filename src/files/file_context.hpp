@@ -55,6 +55,12 @@ class FileContext {
   void setWriteFailureObserver(WriteFailureObserver observer) {
     writeFailureObserver_ = std::move(observer);
   }
+  // Told the error code each REWIND leaves, right after it; empty: nobody is told.
+  using RewindObserver = std::function<void(const LineFile&, ErrorCode)>;
+  void setRewindObserver(RewindObserver observer) { rewindObserver_ = std::move(observer); }
+  void noteRewound(const LineFile& file) {
+    if (rewindObserver_) rewindObserver_(file, errorCode_);
+  }
 
  private:
   friend class LineFile;
@@ -79,6 +85,7 @@ class FileContext {
   std::vector<std::pair<const LineFile*, WriteTally>> tallies_;
   std::size_t lastTally_ = 0;
   WriteFailureObserver writeFailureObserver_;
+  RewindObserver rewindObserver_;
   OpenFileRegister register_;
   int endHandlerId_;
 };

@@ -15,7 +15,10 @@ void LineFile::noteRefusedRead() {
 
 void REWIND(LineFile& file) {
   file.clearError();
-  if (!file.ensureOpen()) return;
+  if (!file.ensureOpen()) {
+    file.context_.noteRewound(file);
+    return;
+  }
   file.readBase_ = 0;
   file.readSincePositioning_ = false;
   file.readRefusal_ = platform::kNoError;
@@ -24,6 +27,7 @@ void REWIND(LineFile& file) {
   if (refused) file.noteRefusedRead();
   if (file.atEnd_) file.fail(kEndOfFile);
   file.positioned_ = true;
+  file.context_.noteRewound(file);
 }
 
 void READNEXT(LineFile& file) {

@@ -47,7 +47,6 @@ void startUp(ProgramData& d) {
     nameCapture(d, 0);  // IN is not read
   } else {
     files::REWIND(d.IN);
-    if (report) report->afterParameterOpen(kInFileName, code());
     files::READNEXT(d.IN);
     if (report) report->afterParameterRead(kInFileName, code());
     d.inNameKeyed =
@@ -65,7 +64,6 @@ void startUp(ProgramData& d) {
     namePriceFile(d);  // OUTQ is not read
   } else {
     files::REWIND(d.OUTQ);
-    if (report) report->afterParameterOpen(kOutqFileName, code());
     files::READNEXT(d.OUTQ);
     if (report) report->afterParameterRead(kOutqFileName, code());
     d.outNameKeyed =
@@ -80,7 +78,6 @@ void startUp(ProgramData& d) {
   d.screens.showText(d.OUTFIELD, d.OUTNAME.view());
 
   files::REWIND(d.CAPTURE);
-  if (report) report->afterCaptureOpen(code());
   settlePriceDate(d);
   if (decide(convert::outputIsOn(d.OUTNAME))) {
     if (convert::endsLinesWithCrLf(d.output.format.kind)) {
@@ -165,7 +162,6 @@ void startNextCapture(ProgramData& d, std::size_t index) {
   nameCapture(d, index);
   d.screens.showText(d.INFIELD, d.INNAME.view());
   files::REWIND(d.CAPTURE);
-  if (d.report) d.report->afterNextCaptureOpen(d.files.errorCode());
   settlePriceDate(d);
 }
 
