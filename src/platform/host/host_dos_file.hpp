@@ -1,6 +1,7 @@
 // The open files of the host DOS layer: OpenFile, what HostDos asks of every kind of open
-// file, and the kinds themselves. Shared by the files that make up HostDos (host_dos*.cpp)
-// and by nothing else.
+// file, the null device, and HostFile, what a stream (host_dos_stream.hpp) and a plain file
+// (host_dos_plain_file.hpp) share; and callHost, through which they make their system calls.
+// Shared by the files that make up HostDos (host_dos*.cpp) and by nothing else.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,7 +20,6 @@
 #include "platform/host/host_dos.hpp"
 #include "platform/host/host_signals.hpp"
 #include "platform/host/host_waits.hpp"
-#include "platform/host/write_buffer.hpp"
 
 namespace platform {
 
@@ -112,111 +112,6 @@ class HostDos::HostFile : public OpenFile {
   // to its last whole line (unless more had been written after it). No later write is taken, so
   // that no line can follow a lost one; standard error alone keeps taking its lines.
   bool full = false;
-};
-
-// A pipe, FIFO, terminal or other stream: read through a window, written straight through,
-// every wait giving way to a signal that ends the run.
-class HostDos::Stream final : public HostFile {
- public:
-  using HostFile::HostFile;
-  Stream* stream() override { return this; }
-  std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) override;
-  std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) override;
-  std::optional<std::uint64_t> end(HostDos&) override { return windowStart + window.size(); }
-  std::uint64_t lowest() const override { return windowStart; }
-  // The line and its end in one write; the handle may write and the text is not empty.
-  LineAppend appendLine(HostDos& dos, std::span<const std::byte> text,
-                        std::span<const std::byte> lineEnd);
-  // Whether bytes may still come: the stream is open for reading.
-  bool isLive() const { return inFd >= 0; }
-
-  bool openOutLater = false;  // a FIFO opened read-write: its write end is opened on demand
-  // A device fault fails a write without asking the critical-error handler. For standard
-  // error: the program's own diagnostics go there, and a line that cannot be written is
-  // dropped rather than raise a prompt (in a terminal, one the restored screen would hide).
-  bool neverAsk = false;
-
- private:
-  // The FIFO's write end, opened at the first write (see openName).
-  bool openWriteEnd(HostDos& dos);
-
-  // The bytes [windowStart, windowStart + window.size()) read so far.
-  std::vector<std::byte> window;
-  std::uint64_t windowStart = 0;
-  bool ended = false;
-};
-
-// A regular file: reads come from one cached block, writes go through the write-behind
-// (host_dos.hpp has its rules).
-class HostDos::PlainFile final : public HostFile {
- public:
-  using HostFile::HostFile;
-  PlainFile* plain() override { return this; }
-  std::optional<std::uint32_t> read(HostDos& dos, std::span<std::byte> into) override;
-  std::optional<std::uint32_t> write(HostDos& dos, std::span<const std::byte> bytes) override;
-  std::optional<std::uint64_t> end(HostDos& dos) override;
-  // A view of up to `wanted` bytes from `at` on; the handle may read.
-  std::optional<std::span<const std::byte>> readAt(HostDos& dos, std::uint64_t at,
-                                                   std::size_t wanted);
-  // Whether `count` more bytes written at `at` at time `now` can simply be added to the
-  // buffered bytes: they follow those bytes, the buffer neither fills nor reaches kWriteAge,
-  // and no failure or full disk is waiting to be reported.
-  bool joins(std::uint64_t at, std::size_t count, std::int64_t now) const {
-    return count > 0 && canWrite() && !writeProtected && !deferredFailed && !deferredShort &&
-           !full && !pending.empty() && at == pendingStart + pending.size() &&
-           pending.size() + count < kWriteBuffer && now - pendingSince < kWriteAge.count();
-  }
-  // Writes the buffered bytes out: all of them, or only whole lines (FlushPart).
-  Flushed flush(HostDos& dos, bool askHandler, FlushPart part);
-  // The same, for a flush the handle did not ask for: a failure is kept for its next write
-  // or close, and the last error stays as it was.
-  void flushDeferred(HostDos& dos, bool askHandler, FlushPart part);
-
- private:
-  bool loadBlock(HostDos& dos, std::uint64_t start);
-  // The cached bytes from the file pointer to the end of its block, loaded when not held.
-  std::optional<std::span<const std::byte>> heldBytes(HostDos& dos);
-  std::optional<std::uint32_t> cut(HostDos& dos);
-  std::optional<std::uint32_t> bufferWrite(HostDos& dos, std::span<const std::byte> bytes);
-  bool setAppendMode(HostDos& dos, bool on);
-  // Cuts the file back from writtenEnd to wholeEnd, where its last whole line ends, but only
-  // when the file still ends at writtenEnd.
-  void cutBackTo(HostDos& dos, std::uint64_t wholeEnd, std::uint64_t writtenEnd);
-  // Reports an earlier deferred failure as the result of this write, and clears it. A failed
-  // write gives its error. A full disk makes a write take 0 bytes, but a cut (`cutting`, a
-  // write of 0 bytes) would then look done, so it fails with access denied instead.
-  std::optional<std::uint32_t> takeDeferred(HostDos& dos, bool cutting);
-  std::optional<std::uint64_t> knownSize(HostDos& dos);
-
- public:
-  // One cached block of kCacheBlock bytes, made at the first read and left uninitialised: a
-  // read of a small file touches only the pages its bytes fill.
-  std::unique_ptr<std::byte[]> block;
-  std::uint64_t blockStart = 0;
-  std::size_t blockLength = 0;
-  std::uint64_t blockGeneration = 0;
-  bool blockValid = false;
-  // The file's entry in the generation table, found at the first block read. Every read
-  // compares blockGeneration with it to tell whether the block is still the file's.
-  const std::uint64_t* currentGeneration = nullptr;
-
-  // The bytes [pendingStart, pendingStart + pending.size()) written have not reached the host
-  // yet; pendingSince is when the first of them came.
-  WriteBuffer pending;
-  std::uint64_t pendingStart = 0;
-  std::int64_t pendingSince = 0;  // milliseconds of the coarse monotonic clock
-  // The buffered bytes were written at the file's end. They go to the file's real end
-  // (O_APPEND), even if another program sharing the file has moved that end since.
-  bool pendingAppends = false;
-  bool appendMode = false;  // O_APPEND is set on outFd
-  // The file's size, buffered bytes included, shared by every handle of the file; empty when
-  // the host must be asked.
-  std::shared_ptr<std::optional<std::uint64_t>> size;
-  // A deferred write that failed, for the next write or close of this handle.
-  bool deferredFailed = false;
-  bool deferredShort = false;  // the disk was full
-  DosError deferredError = kNoError;
-  int deferredErrno = 0;  // the host errno behind deferredError
 };
 
 template <class Call>

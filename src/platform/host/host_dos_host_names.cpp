@@ -4,6 +4,7 @@
 
 #include "platform/host/host_dos.hpp"
 #include "platform/host/host_dos_file.hpp"
+#include "platform/host/host_dos_stream.hpp"
 
 namespace platform {
 

@@ -21,6 +21,8 @@
 #include "platform/host/dos_faults.hpp"
 #include "platform/host/dos_names.hpp"
 #include "platform/host/host_dos_file.hpp"
+#include "platform/host/host_dos_plain_file.hpp"
+#include "platform/host/host_dos_stream.hpp"
 #include "platform/host/host_signals.hpp"
 #include "platform/host/wait_hooks.hpp"
 #include "platform/host/write_buffer.hpp"
