@@ -90,16 +90,33 @@ bool LineFile::readNextUntil(const LineKey& key) {
   }
 }
 
+namespace {
+
+struct LookAhead {
+  bool endFollows = false;
+  bool refused = false;
+};
+
+// The look-ahead that a read of a live file left to ATEND. Kept out of ATEND, which every row
+// of a capture asks, so that its frame and its guard cost nothing there.
+[[gnu::noinline]] LookAhead lookAheadAt(HeldView& held, std::uint64_t at) {
+  LookAhead ahead;
+  ahead.endFollows = endOfDataAt(held, at, ahead.refused);
+  return ahead;
+}
+
+}  // namespace
+
 bool ATEND(LineFile& file) {
   if (!file.open_) return true;
-  if (file.lookAheadOwed_) {
+  if (file.lookAheadOwed_) [[unlikely]] {
     // The look-ahead that the last read left to this question: it waits, when it must, only
     // now that the line before it has been dealt with. A refused read there is told as the
     // read would have told it.
     file.lookAheadOwed_ = false;
-    bool refused = false;
-    file.atEnd_ = endOfDataAt(file.held_, file.readBase_ + file.lastLength_, refused);
-    if (refused) file.noteRefusedRead();
+    const LookAhead ahead = lookAheadAt(file.held_, file.readBase_ + file.lastLength_);
+    file.atEnd_ = ahead.endFollows;
+    if (ahead.refused) file.noteRefusedRead();
   }
   return file.atEnd_;
 }
