@@ -249,8 +249,12 @@ void RunReport::afterPriceFileReadBack(bool whole, ErrorCode code) {
 }
 
 void RunReport::afterConvert() {
+  // Asked after every row: the telling, with its strings, stays out of this hot check.
+  if (d_.output.last == convert::LineOutcome::NotWritable) tellNotWritable();
+}
+
+void RunReport::tellNotWritable() {
   convert::PriceOutput& out = d_.output;
-  if (out.last != convert::LineOutcome::NotWritable) return;
   out.last = convert::LineOutcome::None;
   if (!untoldTickers_.insert(out.lastTicker).second) return;
   const std::string& format = out.format.name;

@@ -82,6 +82,8 @@ class RunReport {
 
  private:
   void captureReadFailed(files::ErrorCode code);
+  // Tells, once for each ticker, that the last row's price line cannot be written in the format.
+  [[gnu::noinline]] void tellNotWritable();
   // Whether the name is fit to be opened; if not, says why (the file's role, the key in its
   // parameter file) and gives false.
   bool checkName(std::string_view role, std::string_view parameterFile, std::string_view key,
