@@ -205,9 +205,10 @@ class Dos {
   [[noreturn]] virtual void terminate(int status) = 0;
 
  protected:
-  // appendLine as its three calls.
-  LineAppend appendLineStepByStep(Handle handle, std::span<const std::byte> text,
-                                  std::span<const std::byte> lineEnd) {
+  // appendLine as its three calls. Never built into its caller: it is the uncommon path, and
+  // what it calls would come with it.
+  [[gnu::noinline]] LineAppend appendLineStepByStep(Handle handle, std::span<const std::byte> text,
+                                                    std::span<const std::byte> lineEnd) {
     LineAppend done;
     done.sought = seek(handle, 0, SeekFrom::End).has_value();
     done.seekError = lastError();

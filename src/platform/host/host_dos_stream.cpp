@@ -168,8 +168,11 @@ std::optional<std::uint32_t> HostDos::Stream::write(HostDos& dos,
   return static_cast<std::uint32_t>(done);
 }
 
-LineAppend HostDos::Stream::appendLine(HostDos& dos, std::span<const std::byte> text,
-                                       std::span<const std::byte> lineEnd) {
+// Never built into HostDos::appendLine, whose usual case, a line into a file, is built into
+// the code that writes price lines.
+[[gnu::noinline]] LineAppend HostDos::Stream::appendLine(HostDos& dos,
+                                                         std::span<const std::byte> text,
+                                                         std::span<const std::byte> lineEnd) {
   // A pipe or FIFO gets the line and its end in one write, so a reader gets them together (a
   // pipe does not split a write of up to 4 KiB). The seek to a stream's end would change
   // nothing, so it is left out.
