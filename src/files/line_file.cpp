@@ -44,7 +44,9 @@ void LineFile::refuseWrites() {
   if (open_) close();
 }
 
-bool LineFile::open() {
+// Never built into its callers: it runs once an opening, and APPENDLINE, which every price line
+// goes through, would otherwise carry all of it.
+[[gnu::noinline]] bool LineFile::open() {
   if (writesRefused_ != platform::kNoError) {
     fail(writesRefused_);
     return false;
