@@ -106,6 +106,18 @@ bool outputIsOn(const Text<60>& outName) {
   return !trimRight(name.substr(kNone.size())).empty();
 }
 
+namespace {
+
+// The default price line, Quicken's into a file emptied at the start: every row of a capture
+// comes here, so the composing and the append are built into this one function, as they were
+// before other formats gave them more callers.
+[[gnu::flatten]] void writePlainLine(ConversionData& d, std::string_view tickerColumns) {
+  composePriceLine(d.PRICELINE.bytes(), tickerColumns, d.PRICE);
+  files::APPENDLINE(d.PRICES);
+}
+
+}  // namespace
+
 void CONVERT(ConversionData& d) {
   files::READNEXT(d.CAPTURE);
   d.FOUND = 1;
@@ -126,8 +138,7 @@ void CONVERT(ConversionData& d) {
     d.PRICE = d.WHOLE;
   }
   if (d.output.plain()) {
-    composePriceLine(d.PRICELINE.bytes(), line.view().substr(0, kLongestTicker), d.PRICE);
-    files::APPENDLINE(d.PRICES);
+    writePlainLine(d, line.view().substr(0, kLongestTicker));
   } else {
     writeFormattedLine(d, line.view().substr(0, kLongestTicker));
   }

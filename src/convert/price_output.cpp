@@ -18,7 +18,9 @@ void setPriceDate(PriceOutput& out, std::string date) {
   out.line = datedLineOf(out.format, out.date);
 }
 
-void openPriceFile(ConversionData& d) {
+// This and writeFormattedLine stay out of CONVERT, so that CONVERT is small enough to be built
+// into the scan, which runs it for every row.
+[[gnu::noinline]] void openPriceFile(ConversionData& d) {
   if (!d.output.append) {
     files::CREATEFILE(d.PRICES);
   } else if (!d.PRICES.isOpen()) {
@@ -61,7 +63,7 @@ std::string_view tickerOfPlain(std::string_view columns) {
   return trimRight(columns.substr(0, kLongestTicker));
 }
 
-void writeFormattedLine(ConversionData& d, std::string_view tickerColumns) {
+[[gnu::noinline]] void writeFormattedLine(ConversionData& d, std::string_view tickerColumns) {
   PriceOutput& out = d.output;
   if (out.withheld) {
     out.last = LineOutcome::Withheld;
