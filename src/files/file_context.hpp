@@ -55,11 +55,12 @@ class FileContext {
   void setWriteFailureObserver(WriteFailureObserver observer) {
     writeFailureObserver_ = std::move(observer);
   }
-  // Told the error code each REWIND leaves, right after it; empty: nobody is told.
-  using RewindObserver = std::function<void(const LineFile&, ErrorCode)>;
-  void setRewindObserver(RewindObserver observer) { rewindObserver_ = std::move(observer); }
-  void noteRewound(const LineFile& file) {
-    if (rewindObserver_) rewindObserver_(file, errorCode_);
+  // Told the error code each REWIND or EMPTYFILE leaves, right after it; empty: nobody is told.
+  enum class Step : std::uint8_t { Rewind, Empty };
+  using StepObserver = std::function<void(const LineFile&, Step, ErrorCode)>;
+  void setStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }
+  void noteStep(const LineFile& file, Step step) {
+    if (stepObserver_) stepObserver_(file, step, errorCode_);
   }
 
  private:
@@ -85,7 +86,7 @@ class FileContext {
   std::vector<std::pair<const LineFile*, WriteTally>> tallies_;
   std::size_t lastTally_ = 0;
   WriteFailureObserver writeFailureObserver_;
-  RewindObserver rewindObserver_;
+  StepObserver stepObserver_;
   OpenFileRegister register_;
   int endHandlerId_;
 };

@@ -93,11 +93,15 @@ bool cutToZero(platform::Dos& dos, platform::Handle handle) {
 
 void EMPTYFILE(LineFile& file) {
   file.clearError();
-  if (!file.ensureOpen()) return;
+  if (!file.ensureOpen()) {
+    file.context_.noteStep(file, FileContext::Step::Empty);
+    return;
+  }
   if (!cutToZero(file.dos(), file.handle_)) {
     file.failWithDosError();
     file.refuseWrites();
   }
+  file.context_.noteStep(file, FileContext::Step::Empty);
 }
 
 void CREATEFILE(LineFile& file) {

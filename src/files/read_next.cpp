@@ -16,7 +16,7 @@ void LineFile::noteRefusedRead() {
 void REWIND(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) {
-    file.context_.noteRewound(file);
+    file.context_.noteStep(file, FileContext::Step::Rewind);
     return;
   }
   file.readBase_ = 0;
@@ -27,7 +27,7 @@ void REWIND(LineFile& file) {
   if (refused) file.noteRefusedRead();
   if (file.atEnd_) file.fail(kEndOfFile);
   file.positioned_ = true;
-  file.context_.noteRewound(file);
+  file.context_.noteStep(file, FileContext::Step::Rewind);
 }
 
 void READNEXT(LineFile& file) {

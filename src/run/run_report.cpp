@@ -97,26 +97,31 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Host
     diagnostics_.fail("cannot write the price file " + name + ": " + why + "; " + lines(prices) +
                       " reached it");
   });
-  // The opening of the parameter files and of each capture. (The price file's REWIND, when it is
-  // read back, is told by the reads after it.)
-  d_.files.setRewindObserver([this](const files::LineFile& file, ErrorCode code) {
-    if (&file == &d_.IN) {
-      afterParameterOpen(kInFileName, code);
-    } else if (&file == &d_.OUTQ) {
-      afterParameterOpen(kOutqFileName, code);
-    } else if (&file == &d_.CAPTURE) {
-      if (d_.captureIndex == 0) {
-        afterCaptureOpen(code);
-      } else {
-        afterNextCaptureOpen(code);
-      }
-    }
-  });
+  // The opening of the parameter files and of each capture, and the emptying of the price file.
+  // (The price file's REWIND, when it is read back, is told by the reads after it.)
+  d_.files.setStepObserver(
+      [this](const files::LineFile& file, files::FileContext::Step step, ErrorCode code) {
+        if (step == files::FileContext::Step::Empty) {
+          if (&file == &d_.PRICES) afterPriceFileEmptied(code);
+          return;
+        }
+        if (&file == &d_.IN) {
+          afterParameterOpen(kInFileName, code);
+        } else if (&file == &d_.OUTQ) {
+          afterParameterOpen(kOutqFileName, code);
+        } else if (&file == &d_.CAPTURE) {
+          if (d_.captureIndex == 0) {
+            afterCaptureOpen(code);
+          } else {
+            afterNextCaptureOpen(code);
+          }
+        }
+      });
 }
 
 RunReport::~RunReport() {
   d_.files.setWriteFailureObserver({});
-  d_.files.setRewindObserver({});
+  d_.files.setStepObserver({});
 }
 
 void RunReport::afterParameterOpen(std::string_view file, ErrorCode code) {

@@ -89,7 +89,6 @@ void startUp(ProgramData& d) {
       readBackPriceFile(d);
     } else {
       files::EMPTYFILE(d.PRICES);
-      if (report) report->afterPriceFileEmptied(code());
       d.output.headerDue = !convert::headerLine(d.output.format.kind).empty();
     }
   }
