@@ -1,30 +1,16 @@
 // HostDos::PlainFile: reads from one cached block per handle, and the views readAt gives.
 #include "platform/host/host_dos.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-#include "platform/host/coarse_clock.hpp"
 #include "platform/host/dos_faults.hpp"
-#include "platform/host/dos_names.hpp"
 #include "platform/host/host_dos_file.hpp"
 #include "platform/host/host_dos_plain_file.hpp"
 #include "platform/host/host_signals.hpp"
-#include "platform/host/wait_hooks.hpp"
-#include "platform/host/write_buffer.hpp"
-#include "platform/process_end.hpp"
 
 namespace platform {
 
