@@ -118,6 +118,9 @@ class LineFile {
   void close();
   // Whether the physical file behind `path` or `handle` is open through another line file.
   bool heldElsewhere(std::string_view path, std::optional<platform::Handle> handle);
+  // The checks before a file is made or opened to add to: a valid name, and no other line file
+  // holding the file it names. False, with the error code set, when either fails.
+  bool mayOpenToWrite();
   // Sets the error code for a write of `wanted` bytes of which DOS took `written` (none: DOS
   // refused it, with `error`). A refusal gives its DOS error, a short write 5 (access denied, as
   // DOS reports a full disk).

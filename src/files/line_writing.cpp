@@ -104,6 +104,20 @@ void EMPTYFILE(LineFile& file) {
   file.context_.noteStep(file, FileContext::Step::Empty);
 }
 
+bool LineFile::mayOpenToWrite() {
+  const std::string_view fileName = name();
+  if (!nameIsValid(fileName)) {
+    fail(kInvalidName);
+    return false;
+  }
+  const std::string path = dos().fullPath(fileName).value_or(std::string{});
+  if (heldElsewhere(path, std::nullopt)) {
+    fail(kFileAlreadyOpen);
+    return false;
+  }
+  return true;
+}
+
 void CREATEFILE(LineFile& file) {
   file.clearError();
   if (file.open_) {
@@ -117,17 +131,9 @@ void CREATEFILE(LineFile& file) {
       file.fail(file.writesRefused_);
       return;
     }
+    if (!file.mayOpenToWrite()) return;
     const std::string_view name = file.name();
-    if (!file.nameIsValid(name)) {
-      file.fail(kInvalidName);
-      return;
-    }
     platform::Dos& dos = file.dos();
-    const std::string path = dos.fullPath(name).value_or(std::string{});
-    if (file.heldElsewhere(path, std::nullopt)) {
-      file.fail(kFileAlreadyOpen);
-      return;
-    }
 
     if (dos.version().major < 3) {
       // DOS 2: creating a file empties an existing one.
@@ -231,17 +237,9 @@ void openToAppend(LineFile& file) {
   file.clearError();
   if (file.open_) return;
   [&file] {
+    if (!file.mayOpenToWrite()) return;
     const std::string_view name = file.name();
-    if (!file.nameIsValid(name)) {
-      file.fail(kInvalidName);
-      return;
-    }
     platform::Dos& dos = file.dos();
-    const std::string path = dos.fullPath(name).value_or(std::string{});
-    if (file.heldElsewhere(path, std::nullopt)) {
-      file.fail(kFileAlreadyOpen);
-      return;
-    }
     // Made and opened in one step, so that a file another run makes at the same moment is
     // never cut.
     const auto handle = dos.openOrCreate(name);
