@@ -36,6 +36,23 @@ crlf() {  # prints its arguments as lines ended by CR LF
   for line in "$@"; do printf '%s\r\n' "$line"; done
 }
 
+# wait_for_status PID SECONDS: sets $status to the process's exit status, or 999 when it is
+# still running after SECONDS (it is then killed).
+wait_for_status() {
+  local i
+  for ((i = 0; i < $2 * 20; i++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    status=999
+    return
+  fi
+  status=0
+  wait "$1" || status=$?
+}
 finish() {
   if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

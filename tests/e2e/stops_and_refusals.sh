@@ -37,22 +37,6 @@ start_bg() {
   run=$!
   pids+=("$run")
 }
-# status_within PID SECONDS: sets $status, or 999 when the run is still going (it is killed).
-status_within() {
-  local i
-  for ((i = 0; i < $2 * 20; i++)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$1" 2>/dev/null; then
-    kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-    status=999
-    return
-  fi
-  status=0
-  wait "$1" || status=$?
-}
 whole_lines_of() {  # whole_lines_of FILE LINE: FILE is empty or only LINE CR LF, repeated
   local bad
   [ -s "$1" ] || return 0
@@ -74,7 +58,7 @@ for input in DJNR.PRN IN OUTQ; do
   start_bg "" /E
   sleep 1
   kill -TERM "$run" 2>/dev/null
-  status_within "$run" 1
+  wait_for_status "$run" 1
   expect_eq "$input on /dev/zero, SIGTERM: status" "$status" 143
 done
 
@@ -86,7 +70,7 @@ pids+=($!)
 start_bg "" /E
 sleep 1
 kill -TERM "$run"
-status_within "$run" 1
+wait_for_status "$run" 1
 expect_eq "an endless quote stream, SIGTERM: status" "$status" 143
 why=$(whole_lines_of "$scratch/D" '"IBM",11.25') || fail "an endless quote stream: D $why"
 [ -s "$scratch/D" ] || fail "an endless quote stream: no price line written"
@@ -102,7 +86,7 @@ for sig in HUP INT; do
   sleep 0.5
   kill -0 "$run" 2>/dev/null || fail "SIG$sig ignored at the start ended the run"
   kill -TERM "$run" 2>/dev/null
-  status_within "$run" 1
+  wait_for_status "$run" 1
   expect_eq "SIG$sig ignored at the start, then SIGTERM: status" "$status" 143
 done
 # nohup itself.
@@ -116,7 +100,7 @@ kill -HUP "$run" 2>/dev/null
 sleep 0.5
 kill -0 "$run" 2>/dev/null || fail "SIGHUP under nohup ended the run"
 kill -TERM "$run" 2>/dev/null
-status_within "$run" 1
+wait_for_status "$run" 1
 expect_eq "under nohup, SIGHUP then SIGTERM: status" "$status" 143
 
 # --- faults with a reason of their own ---
