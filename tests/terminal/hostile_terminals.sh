@@ -110,13 +110,8 @@ for _ in $(seq 100); do
   [ "$(tt_tmux display-message -p -t "$TT_SESSION" '#{alternate_on}')" = 1 ] && break
   sleep 0.05
 done
-notice='Quotewell needs a terminal of 80x25 (80x24 for all but one help page); this one is 40x10 - make the window larger'
-for _ in $(seq 100); do  # the notice wraps at blanks: its rows joined read it whole
-  [ "$(tt_capture | sed '/^$/d' | paste -sd ' ')" = "$notice" ] && break
-  sleep 0.05
-done
-[ "$(tt_capture | sed '/^$/d' | paste -sd ' ')" = "$notice" ] ||
-  tt_fail "40x10: not the whole notice of the size needed"
+# The notice wraps at blanks: its rows joined read it whole.
+tt_wait_notice 40x10 || tt_fail "40x10: not the whole notice of the size needed"
 sleep 0.5
 [ -s "$TT_DIR/status" ] && tt_fail "40x10: the program ended by itself ($(cat "$TT_DIR/status"))"
 end_with_key "40x10"

@@ -11,6 +11,8 @@
 #   tt_row_colours ROW           one row of the pane, cell by cell: colours and character
 #   tt_send KEY...               tmux key names (F1, S-F1, C-c, Enter) or text
 #   tt_child_pid                 the process the shell is running now
+#   tt_notice SIZE / tt_wait_notice SIZE  the size notice's text / waits until it alone shows
+#   tt_resize W H                resizes the pane
 #   tt_fail MESSAGE              reports, shows the screen and exits 1
 
 tt_init() {
@@ -81,6 +83,19 @@ tt_row_colours() {
       print out
     }'
 }
+# The size notice as the program words it for a terminal of SIZE (60x20), the screen's text rows
+# joined by blanks (the notice as it reads, wrapped at blanks or not), and a wait until the screen
+# shows the notice and nothing else; tt_resize W H resizes the pane.
+tt_notice() { echo "Quotewell needs a terminal of 80x25 (80x24 for all but one help page); this one is $1 - make the window larger"; }
+tt_shown_text() { tt_capture | sed '/^$/d' | paste -sd ' '; }
+tt_wait_notice() {  # tt_wait_notice SIZE
+  for _ in $(seq 100); do
+    [ "$(tt_shown_text)" = "$(tt_notice "$1")" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+tt_resize() { tt_tmux resize-window -t "$TT_SESSION" -x "$1" -y "$2"; }
 tt_send() { tt_tmux send-keys -t "$TT_SESSION" "$@"; }
 
 # tt_wait_screen GREP-OPTION WHAT SECONDS: polls the pane until grep finds WHAT on it.

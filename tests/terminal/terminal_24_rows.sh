@@ -15,16 +15,6 @@ HELPC=$BUILD/tools/helpc/helpc
 HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
 
-resize() { tt_tmux resize-window -t "$TT_SESSION" -x "$1" -y "$2"; }
-notice() { echo "Quotewell needs a terminal of 80x25 (80x24 for all but one help page); this one is $1 - make the window larger"; }
-shown_text() { tt_capture | sed '/^$/d' | paste -sd ' '; }
-wait_notice() {  # wait_notice SIZE: the screen comes to show the notice and nothing else
-  for _ in $(seq 100); do
-    [ "$(shown_text)" = "$(notice "$1")" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
 # The pane, one line per row: the row's text, then its colours cell by cell (characters left
 # out), with the time of a halt report masked, since a minute may pass between two captures.
 snapshot() {
@@ -81,34 +71,34 @@ tt_wait_text "$END_MESSAGE" || tt_fail "80x25: the end message did not show"
 sleep 0.3
 main=$(snapshot)
 end_with_key "80x25"
-resize 80 24
+tt_resize 80 24
 start_program
 tt_wait_text "$END_MESSAGE" || tt_fail "80x24: the end message did not show"
 expect_screen "main screen at 80x24" "$(shifted "$main")"
-resize 80 25
+tt_resize 80 25
 expect_screen "main screen resized to 80x25" "$main"
-resize 80 24
+tt_resize 80 24
 expect_screen "main screen resized back to 80x24" "$(shifted "$main")"
 end_with_key "80x24"
-resize 120 24
+tt_resize 120 24
 start_program
 tt_wait_text "$END_MESSAGE" || tt_fail "120x24: the end message did not show"
 expect_screen "main screen at 120x24" "$(shifted "$main" 20)"
 end_with_key "120x24"
 
 # The stop window over the final wait, at 80x25 and then resized to 80x24 and back.
-resize 80 25
+tt_resize 80 25
 start_program
 tt_wait_text "$END_MESSAGE" || tt_fail "stop: the end message did not show"
 tt_send C-c
 tt_wait_text 'Press Esc to quit program, Enter to continue' 5 || tt_fail "no stop window"
 sleep 0.3
 stop=$(snapshot)
-resize 80 24
+tt_resize 80 24
 expect_screen "stop window at 80x24" "$(shifted "$stop")"
-resize 80 25
+tt_resize 80 25
 expect_screen "stop window resized to 80x25" "$stop"
-resize 80 24
+tt_resize 80 24
 tt_send Enter
 expect_screen "after the stop window at 80x24" "$(shifted "$main")"
 end_with_key "stop"
@@ -118,13 +108,13 @@ end_with_key "stop"
   printf 'first\r\n%s\r\n' "$HEADER"
   printf 'IBM       52.375\r\n'
 } >"$TT_DIR/DJNR.PRN"
-resize 80 25
+tt_resize 80 25
 start_program X=2
 tt_wait_text 'Press any key to continue' 5 || tt_fail "80x25: no halt window"
 sleep 0.3
 halt=$(snapshot)
 end_with_key "halt at 80x25"
-resize 80 24
+tt_resize 80 24
 start_program X=2
 tt_wait_text 'Press any key to continue' 5 || tt_fail "80x24: no halt window"
 expect_screen "halt window at 80x24" "$(shifted "$halt")"
@@ -135,7 +125,7 @@ end_with_key "halt at 80x24"
 printf 'nothing\r\n' >"$TT_DIR/DJNR.PRN"
 cp "$BUILD/DARERA.HLP" "$TT_DIR/"
 for size in 80x25 80x24; do
-  resize "${size%x*}" "${size#*x}"
+  tt_resize "${size%x*}" "${size#*x}"
   start_program
   tt_wait_text "$END_MESSAGE" || tt_fail "help at $size: the end message did not show"
   tt_send F1
@@ -173,24 +163,24 @@ text
 end
 EOF
 "$HELPC" --strict "$TT_DIR/tall.hs" -o "$TT_DIR/DARERA.HLP" || tt_fail "helpc refused the tall page"
-resize 80 24
+tt_resize 80 24
 start_program
 tt_wait_text "$END_MESSAGE" || tt_fail "tall page: the end message did not show"
 tt_send F1
-wait_notice 80x24 || tt_fail "the page of 25 rows at 80x24: not the notice: $(shown_text)"
-resize 80 25
+tt_wait_notice 80x24 || tt_fail "the page of 25 rows at 80x24: not the notice: $(tt_shown_text)"
+tt_resize 80 25
 tt_wait_text 'A page of 25 rows' 5 || tt_fail "the page of 25 rows did not show at 80x25"
 [ "$(tt_capture | head -n 1)" = '  A page of 25 rows  Short page' ] ||
   tt_fail "the page of 25 rows is not on row 1 at 80x25"
-resize 80 24
-wait_notice 80x24 || tt_fail "the page of 25 rows resized back to 80x24: not the notice"
+tt_resize 80 24
+tt_wait_notice 80x24 || tt_fail "the page of 25 rows resized back to 80x24: not the notice"
 tt_send Enter
 tt_wait_text 'A short page' 5 || tt_fail "a short page after the tall one: no display at 80x24"
 [ "$(tt_capture | head -n 1)" = '  A short page  Tall page' ] ||
   tt_fail "the short page is not on the terminal's top row (display row 2)"
 tt_capture | grep -qF "$END_MESSAGE" || tt_fail "the main screen is not under the short page"
 tt_send PageUp
-wait_notice 80x24 || tt_fail "PgUp to the page of 25 rows: not the notice"
+tt_wait_notice 80x24 || tt_fail "PgUp to the page of 25 rows: not the notice"
 tt_send Escape
 expect_screen "main screen after the page of 25 rows" "$(shifted "$main")"
 [ -s "$TT_DIR/status" ] && tt_fail "the page of 25 rows ended the run"

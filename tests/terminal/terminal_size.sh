@@ -16,17 +16,6 @@ END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
 
 row() { sed -n "${1}p"; }
 row_colours() { tt_row_colours "$@"; }
-notice() { echo "Quotewell needs a terminal of 80x25 (80x24 for all but one help page); this one is $1 - make the window larger"; }
-# The screen's text rows joined by blanks: the notice as it reads, wrapped at blanks or not.
-shown_text() { tt_capture | sed '/^$/d' | paste -sd ' '; }
-wait_notice() {  # wait_notice SIZE: the screen comes to show the notice and nothing else
-  for _ in $(seq 100); do
-    [ "$(shown_text)" = "$(notice "$1")" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-resize() { tt_tmux resize-window -t "$TT_SESSION" -x "$1" -y "$2"; }
 start_program() {
   tt_send -l 'clear'
   tt_send Enter
@@ -78,7 +67,7 @@ expect_reference() {
 end_with_key "80x25"
 
 # 120x40: rows 8 to 32, columns 21 to 100, the same cells; black around them.
-resize 120 40
+tt_resize 120 40
 start_program
 tt_wait_text "$END_MESSAGE" || tt_fail "120x40: the end message did not show"
 sleep 0.2
@@ -92,42 +81,42 @@ for ((y = 1; y <= 25; y++)); do
   [ "${got:${#black}}" = "$want" ] || tt_fail "120x40: the colours of display row $y differ"
 done
 # A resize moves the display to the middle of the new size.
-resize 100 30
+tt_resize 100 30
 sleep 0.5
 expect_centred "resized to 100x30" 100 30
 end_with_key "120x40"
 
 # 60x20: the notice; a resize to 80x25 brings the display, with nothing left of the notice.
-resize 60 20
+tt_resize 60 20
 start_program
-wait_notice 60x20 || tt_fail "60x20: not just the notice on the screen"
+tt_wait_notice 60x20 || tt_fail "60x20: not just the notice on the screen"
 [ -s "$TT_DIR/status" ] && tt_fail "60x20: the program ended by itself ($(cat "$TT_DIR/status"))"
-resize 80 25
+tt_resize 80 25
 expect_reference "60x20 resized to 80x25"
 end_with_key "60x20 resized to 80x25"
 
 # Keys are read while the notice shows: a key ends the final wait.
-resize 60 20
+tt_resize 60 20
 start_program
-wait_notice 60x20 || tt_fail "60x20: no notice before the key"
+tt_wait_notice 60x20 || tt_fail "60x20: no notice before the key"
 end_with_key "60x20"
 
 # One short of the size either way, and the smallest pane: the notice, or what of it fits.
 for size in 79x25 79x24 80x23 1x1; do
-  resize "${size%x*}" "${size#*x}"
+  tt_resize "${size%x*}" "${size#*x}"
   start_program
   if [ "$size" = 1x1 ]; then
     sleep 1
     [ "$(tt_capture | head -c 1)" = Q ] || tt_fail "1x1: not the notice's first letter"
   else
-    wait_notice "$size" || tt_fail "$size: not the notice: $(shown_text)"
+    tt_wait_notice "$size" || tt_fail "$size: not the notice: $(tt_shown_text)"
   fi
   end_with_key "$size"
 done
 
 # A resize storm while the help window is up, through sizes too small and too large: at 80x25
 # the page is whole, and Esc leaves the display exactly as before help.
-resize 80 25
+tt_resize 80 25
 cp "$BUILD/DARERA.HLP" "$TT_DIR/"
 start_program
 tt_wait_text "$END_MESSAGE" || tt_fail "storm: the end message did not show"
@@ -136,10 +125,10 @@ tt_wait_text 'Quotewell help' 5 || tt_fail "storm: F1 did not show help"
 sleep 0.2
 help_page=$(tt_capture)
 for i in $(seq 30); do
-  resize $((1 + i * 5)) $((1 + i * 2 % 45))
+  tt_resize $((1 + i * 5)) $((1 + i * 2 % 45))
   sleep 0.02
 done
-resize 80 25
+tt_resize 80 25
 for _ in $(seq 40); do
   [ "$(tt_capture)" = "$help_page" ] && break
   sleep 0.05
@@ -149,7 +138,7 @@ tt_send Escape
 expect_reference "storm: after help"
 end_with_key "storm"
 rm -f "$TT_DIR/DARERA.HLP"
-resize 60 20
+tt_resize 60 20
 
 # A run with quotes converts as in a large terminal and ends by itself.
 {
