@@ -11,6 +11,7 @@
 #   the first of two captures fails to be read            the second is not converted after it
 #   the capture opens only for writing                    the read failure, status 2
 #   a price file write fails (EIO, ENOSPC, EPIPE, ...)    whole lines, the count true
+#   the price file's last close fails (EIO, ENOSPC)       told, status 2; EINTR: no failure
 #   a write to a price FIFO fails                         its reader gets no line after it
 #   the price file cannot be emptied at the start         no line added to its old lines
 #   the cut of a price file just created fails            that cut is reported, nothing else
@@ -165,6 +166,24 @@ for errno in EIO ENOSPC EPIPE EFBIG EDQUOT; do
     esac
   done
 done
+
+# The close after the last write fails: a network file system may tell only there that the
+# bytes did not reach the disk. Before, the run ended in status 0 and said nothing. A close
+# interrupted by a signal (EINTR) has closed the file and lost nothing.
+rm -f "$prices"
+(cd "$scratch" && strace -o .closes -P "$prices" -e trace=close "$program" /E </dev/null \
+  >/dev/null 2>&1)
+closes=$(grep -c '^close' "$scratch/.closes")
+for errno in EIO ENOSPC; do
+  rm -f "$prices"
+  injected -P "$prices" -e trace=close -e inject=close:error=$errno:when=$closes
+  expect_failed "the last close of the price file fails with $errno" \
+    "quotewell: cannot write the price file D.: "
+done
+rm -f "$prices"
+injected -P "$prices" -e trace=close -e inject=close:error=EINTR:when=$closes
+expect_eq "the last close of the price file is interrupted: status" "$status" 0
+cmp -s "$prices" "$scratch/.clean" || fail "the last close is interrupted: the price file differs"
 
 # A price FIFO: its reader must get no line after the lost one. Before, it got every line but
 # the lost one.

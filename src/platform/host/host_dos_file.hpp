@@ -66,9 +66,12 @@ class HostDos::OpenFile {
   // Where a seek from the end starts, and the lowest place a seek may reach.
   virtual std::optional<std::uint64_t> end(HostDos& dos) = 0;
   virtual std::uint64_t lowest() const { return 0; }
-  // Gives back the host descriptors the handle owns, as the handle is closed; whether it
-  // owns any.
-  virtual bool release() { return false; }
+  // What giving back the host descriptors came to, as the handle is closed.
+  struct Released {
+    bool ownedAny = false;  // the handle owned descriptors, and they were closed
+    int writeErrno = 0;     // the close of the descriptor that took writes failed with this
+  };
+  virtual Released release() { return {}; }
 
   bool canRead() const { return access != Access::WriteOnly; }
   bool canWrite() const { return access != Access::ReadOnly; }
@@ -96,7 +99,7 @@ class HostDos::NullDevice final : public OpenFile {
 class HostDos::HostFile : public OpenFile {
  public:
   using OpenFile::OpenFile;
-  bool release() override;
+  Released release() override;
   // Opens a write-protected file for writing, at its first write or cut. False when it cannot
   // be, with the last error set, or kNoError when the critical-error handler ignored the fault.
   bool reopenForWriting(HostDos& dos);

@@ -17,11 +17,19 @@
 
 namespace platform {
 
-bool HostDos::HostFile::release() {
-  if (!ownsFds) return false;
-  if (outFd >= 0 && outFd != inFd) ::close(outFd);
-  if (inFd >= 0) ::close(inFd);
-  return true;
+HostDos::OpenFile::Released HostDos::HostFile::release() {
+  if (!ownsFds) return {};
+  Released released{true, 0};
+  // A network file system may send the written bytes only now, and tell its failure (EIO,
+  // ENOSPC, EDQUOT) only to this close. EINTR leaves the descriptor closed on Linux and says
+  // nothing of the bytes. A close of a descriptor that only read has nothing to lose.
+  const bool wrote = canWrite() && !writeProtected;
+  auto closeOne = [&](int fd, bool tookWrites) {
+    if (::close(fd) != 0 && tookWrites && errno != EINTR) released.writeErrno = errno;
+  };
+  if (outFd >= 0 && outFd != inFd) closeOne(outFd, wrote);
+  if (inFd >= 0) closeOne(inFd, wrote && inFd == outFd);
+  return released;
 }
 
 bool HostDos::HostFile::reopenForWriting(HostDos& dos) {
@@ -322,7 +330,15 @@ bool HostDos::close(Handle handle) {
       error = kAccessDenied;  // the disk was full: as a short write reports it
     }
   }
-  if (file->release()) ++systemCalls_;
+  const OpenFile::Released released = file->release();
+  if (released.ownedAny) ++systemCalls_;
+  if (released.writeErrno != 0 && error == kNoError) {
+    // DOS reports a full disk as "access denied", as a short write does; any other failure is
+    // the device's general failure, and the host's reason says which it was.
+    const bool full = released.writeErrno == ENOSPC || released.writeErrno == EDQUOT;
+    error = full ? kAccessDenied : kGeneralFailure;
+    hostErrno = released.writeErrno;
+  }
   handles_[static_cast<std::size_t>(handle)].reset();
   viewsChanged();
   // The handle is gone either way; the failure is the last word on its bytes.
