@@ -1,7 +1,7 @@
 // Text(n): exactly n bytes in the DOS code page, blank-padded or cut on store; and the text
 // rules every part of the program shares (blank-padded equality, substring by column, removing
-// trailing blanks, upper-casing a to z). They live here, below every layer, so that each layer
-// uses the one rule instead of writing it again.
+// trailing blanks, upper- and lower-casing the letters of ASCII). They live here, below every
+// layer, so that each layer uses the one rule instead of writing it again.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +34,13 @@ constexpr std::string_view trimRight(std::string_view text) {
 template <std::integral Code>
 constexpr Code upperCase(Code c) {
   return c >= 'a' && c <= 'z' ? static_cast<Code>(c - 'a' + 'A') : c;
+}
+
+// The same rule the other way: only A to Z become a to z. Names and switches that ignore case
+// compare with it, so that no code page's letter is ever taken for another.
+template <std::integral Code>
+constexpr Code lowerCase(Code c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<Code>(c - 'A' + 'a') : c;
 }
 
 inline std::string upperCase(std::string_view text) {

@@ -52,6 +52,17 @@ TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
   EXPECT_EQ(upperCase(-1), -1);
 }
 
+TEST(LowerCase, ChangesOnlyTheLettersAToZ) {
+  for (int code = 0; code < 256; ++code) {
+    const int expected = code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code;
+    EXPECT_EQ(lowerCase(static_cast<std::uint8_t>(code)), expected) << "code " << code;
+    EXPECT_EQ(static_cast<unsigned char>(lowerCase(static_cast<char>(code))), expected)
+        << "code " << code;
+  }
+  EXPECT_EQ(lowerCase(0x3B00 + 'A'), 0x3B00 + 'A');
+  EXPECT_EQ(lowerCase(int{'R'}), int{'r'});
+}
+
 TEST(Text, StoresPaddedOrCutAndComparesLikeItsRule) {
   Text<5> text("IBM");
   EXPECT_EQ(text.view(), "IBM  ");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cp437.hpp"
+#include "platform/dos_text.hpp"
 
 namespace helpc {
 
@@ -65,12 +66,6 @@ std::vector<std::string> splitWords(std::string_view line) {
   return words;
 }
 
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool topicCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-' || c == '$' || c == '#';
@@ -80,7 +75,8 @@ std::string topicName(int line, std::string_view word) {
   if (word.empty() || word.size() > 8 || !std::all_of(word.begin(), word.end(), topicCharacter))
     throw SourceError(
         line, "a topic name is 1 to 8 letters, digits or _ - $ #: '" + std::string(word) + "'");
-  return upper(std::string(word));
+  // Capitalised by the rule the help reader looks topics up by.
+  return platform::upperCase(word);
 }
 
 int number(int line, const std::string& word, int low, int high, const char* what) {

@@ -10,13 +10,9 @@
 namespace platform {
 namespace {
 
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
+           return lowerCase(x) == lowerCase(y);
          });
 }
 
@@ -81,7 +77,7 @@ ResolvedName resolveDosName(std::string_view name, std::string_view hostCurrentD
   ResolvedName result;
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':') {
-    if (lowerAscii(rest[0]) != 'c') {
+    if (lowerCase(rest[0]) != 'c') {
       result.error = kPathNotFound;
       return result;
     }

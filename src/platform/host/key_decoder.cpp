@@ -160,7 +160,7 @@ DecodedInput codedKey(long code, std::uint8_t modifiers, std::size_t length) {
     char c = static_cast<char>(code);
     if (modifiers & kShift) c = upperCase(c);
     if (ctrl) {
-      const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      const char lower = lowerCase(c);
       if (lower == 'c') return breakKey(length);
       if (lower >= 'a' && lower <= 'z')
         return keyOf({static_cast<std::uint8_t>(lower - 'a' + 1), asciiKey(lower).scan, modifiers},
