@@ -1,5 +1,5 @@
 // The fatal halt: the report in the halt window and in the dump file, the window's wrapping
-// and pauses, and the report on standard error without a terminal.
+// and pauses, and without a terminal the one line on standard error that names the dump.
 #include "failures/fatal_halt_report.hpp"
 
 #include <gtest/gtest.h>
@@ -109,20 +109,37 @@ TEST_F(FatalHaltTest, DumpThatCannotBeWrittenIsIgnored) {
   EXPECT_EQ(closes, 1);
 }
 
-using FatalHaltWithoutTerminalTest = WithoutTerminal<FatalHaltTest>;
+// A run without a terminal whose diagnostics are written as they are said.
+class FatalHaltWithoutTerminalTest : public WithoutTerminal<FatalHaltTest> {
+ protected:
+  FatalHaltWithoutTerminalTest() {
+    diagnostics.setHeadless();
+    context.diagnostics = &diagnostics;
+  }
+
+  struct Halted {
+    int status;
+    std::string written;  // to standard error
+  };
+  // A memory halt with the handlers installed, with /E or without.
+  Halted haltHeadless(bool script) {
+    context.statuses.script = script;
+    start();
+    lastDosError(8);
+    ::testing::internal::CaptureStderr();
+    const int status = endStatus([] { platform::fatalHalt(8); });
+    return {status, ::testing::internal::GetCapturedStderr()};
+  }
+
+  Diagnostics diagnostics{dos};
+};
+
 // Without a terminal the report is in the dump file alone: standard error holds only the run's
 // own lines, and one of them names the dump.
 TEST_F(FatalHaltWithoutTerminalTest, TheReportGoesToTheDumpAlone) {
-  Diagnostics diagnostics(dos);
-  diagnostics.setHeadless();
-  context.diagnostics = &diagnostics;
-  start();
-  lastDosError(8);
-  ::testing::internal::CaptureStderr();
-  const int status = endStatus([] { platform::fatalHalt(8); });
-  const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 255);
-  EXPECT_EQ(written,
+  const Halted halted = haltHeadless(false);
+  EXPECT_EQ(halted.status, 255);
+  EXPECT_EQ(halted.written,
             "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in QUOTEWELL.DMP\n");
   EXPECT_TRUE(pc.shots.empty());
   EXPECT_EQ(differences(pc.video().cells(), before), "");
@@ -130,6 +147,15 @@ TEST_F(FatalHaltWithoutTerminalTest, TheReportGoesToTheDumpAlone) {
   const auto dump = dos.readFile(kDumpFile);
   ASSERT_TRUE(dump.has_value());
   EXPECT_EQ(dump->rfind(firstLine(), 0), 0u);
+}
+
+// With /E a halt counts as a run that could not do its work: status 2, and one line names the
+// dump file.
+TEST_F(FatalHaltWithoutTerminalTest, WithScriptStatusesAHaltEndsWith2AndNamesTheDump) {
+  const Halted halted = haltHeadless(true);
+  EXPECT_EQ(halted.status, 2);
+  EXPECT_EQ(halted.written,
+            "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in QUOTEWELL.DMP\n");
 }
 
 class HaltWindowTest : public FailureTest {
@@ -178,23 +204,6 @@ TEST_F(HaltWindowTest, CloseRestoresTheDisplay) {
   window.writeLine("something");
   window.close();
   EXPECT_EQ(differences(pc.video().cells(), before), "");
-}
-
-// With /E a halt counts as a run that could not do its work: status 2, and after the report one
-// line names the dump file.
-TEST_F(FatalHaltWithoutTerminalTest, WithScriptStatusesAHaltEndsWith2AndNamesTheDump) {
-  Diagnostics diagnostics(dos);
-  diagnostics.setHeadless();
-  context.statuses.script = true;
-  context.diagnostics = &diagnostics;
-  start();
-  lastDosError(8);
-  ::testing::internal::CaptureStderr();
-  const int status = endStatus([] { platform::fatalHalt(8); });
-  const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(written,
-            "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in QUOTEWELL.DMP\n");
 }
 
 }  // namespace
