@@ -158,6 +158,35 @@ TEST_F(FatalHaltWithoutTerminalTest, WithScriptStatusesAHaltEndsWith2AndNamesThe
             "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; report in QUOTEWELL.DMP\n");
 }
 
+// A dump file that cannot be opened, moved to its end, written or closed is not named as holding
+// the report: the line says the report could not be written there.
+struct DumpFault {
+  const char* name;
+  CallKind failing;
+};
+class DumpNotWrittenTest : public FatalHaltWithoutTerminalTest,
+                           public ::testing::WithParamInterface<DumpFault> {};
+
+TEST_P(DumpNotWrittenTest, IsSaidSo) {
+  if (GetParam().failing == CallKind::Open)
+    context.dumpFile = "NODIR\\HALT.DMP";  // its folder is not there
+  else
+    dos.failCall(GetParam().failing, 1, platform::kAccessDenied);
+  const Halted halted = haltHeadless(false);
+  EXPECT_EQ(halted.status, 255);
+  EXPECT_EQ(halted.written,
+            "quotewell: fatal halt, ERROR CODE:8 INSUFFICIENT MEMORY; the report could not be "
+            "written to " +
+                context.dumpFile + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(FatalHalt, DumpNotWrittenTest,
+                         ::testing::Values(DumpFault{"Open", CallKind::Open},
+                                           DumpFault{"Seek", CallKind::Seek},
+                                           DumpFault{"Write", CallKind::Write},
+                                           DumpFault{"Close", CallKind::Close}),
+                         [](const auto& fault) { return std::string(fault.param.name); });
+
 class HaltWindowTest : public FailureTest {
  protected:
   HaltWindowTest() { start(); }
