@@ -9,6 +9,9 @@ namespace failures {
 // How a run that reached its normal end went.
 enum class RunOutcome { Converted, NoQuote, Failed };
 
+// A quit from the stop window without /E: the one end that is not the program's own status.
+inline constexpr int kQuitStatus = 0;
+
 inline constexpr int kScriptConverted = 0;      // a quote table converted, every line written
 inline constexpr int kScriptNoQuote = 1;        // no quote table, nothing failed
 inline constexpr int kScriptFailed = 2;         // the run could not do what it was asked
@@ -30,7 +33,7 @@ struct ExitStatuses {
     return kScriptFailed;
   }
   int refusal() const { return script ? kScriptFailed : platform::kProgramEndStatus; }
-  int quit() const { return script ? kScriptInterrupted : 0; }
+  int quit() const { return script ? kScriptInterrupted : kQuitStatus; }
   int abort() const { return script ? kScriptFailed : platform::kProgramEndStatus; }
   int halt() const { return script ? kScriptFailed : platform::kProgramEndStatus; }
 };

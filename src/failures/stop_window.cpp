@@ -2,7 +2,6 @@
 #include "failures/stop_window.hpp"
 
 #include "failures/exit_statuses.hpp"
-
 #include "failures/window_keys.hpp"
 #include "platform/process_end.hpp"
 #include "platform/version.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "failures/diagnostics.hpp"
+#include "failures/exit_statuses.hpp"
 #include "failures/failure_window.hpp"
 #include "screen/screens.hpp"
 
@@ -14,7 +15,6 @@ inline constexpr int kStopTop = 10;
 inline constexpr int kStopLeft = 16;
 inline constexpr int kStopBottom = 16;
 inline constexpr int kStopRight = 65;
-inline constexpr int kQuitStatus = 0;
 
 inline constexpr std::string_view kStopReason = "Ctrl-Break";
 inline constexpr std::string_view kStopKeys = "Press Esc to quit program, Enter to continue";
