@@ -16,7 +16,7 @@ Question questionAsked(std::string_view tail);
 
 // Starts "Usage: quotewell [SWITCH]... [CAPTURE]..."; each line ended by a line feed.
 // `switchLines` are the lines on the GNU-style switches, one a switch, each ended by a line feed.
-std::string usageText(std::string_view switchLines = {});
+std::string usageText(std::string_view switchLines);
 // "quotewell 1.0" and the licence line, each ended by a line feed.
 std::string versionText();
 
