@@ -1,6 +1,7 @@
 // The run's "quotewell: " lines on standard error, held or written at once.
 #include "failures/diagnostics.hpp"
 
+#include <optional>
 #include <span>
 
 #include "platform/process_end.hpp"
@@ -54,18 +55,18 @@ void Diagnostics::writeHeld() {
   std::string text;
   for (const std::string& line : lines_) text += line;
   lines_.clear();
-  if (held_ && !stoppedAt_.empty()) {
-    text += kDiagnosticPrefix;
-    text += "stopped at " + stoppedAt_;
-    // After a failure its own lines give the figures.
-    if (!failed_ && closingLine_) text += "; " + closingLine_();
-    text += '\n';
-  } else if (held_ && !failed_ && closingLine_) {
-    text += kDiagnosticPrefix;
-    text += closingLine_();
-    text += '\n';
-  }
+  if (const auto closing = held_ ? closingText() : std::nullopt)
+    text.append(kDiagnosticPrefix).append(*closing).push_back('\n');
   if (!text.empty()) dos_.write(platform::kStdErr, std::as_bytes(std::span(text)));
+}
+
+std::optional<std::string> Diagnostics::closingText() const {
+  // After a failure its own lines give the figures.
+  const bool figures = !failed_ && closingLine_;
+  if (stoppedAt_.empty()) return figures ? std::optional(closingLine_()) : std::nullopt;
+  std::string text = "stopped at " + stoppedAt_;
+  if (figures) text += "; " + closingLine_();
+  return text;
 }
 
 }  // namespace failures

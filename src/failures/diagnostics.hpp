@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ class Diagnostics {
 
  private:
   void say(std::string_view text);
+  // The closing line without its prefix: "stopped at KEY" for a stopped run, then the figures
+  // unless something failed; nullopt when a run that was not stopped has no figures to give.
+  std::optional<std::string> closingText() const;
 
   platform::Dos& dos_;
   bool held_ = true;
