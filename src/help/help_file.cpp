@@ -152,14 +152,14 @@ std::optional<HelpFile::Found> HelpFile::find() {
     if (auto found = tryOpen(candidate)) return found;
   }
 
+  // Last, the help installed with the program.
   if (const auto folder = installedFolder())
     if (auto found = tryOpen(*folder + bare)) return found;
   return std::nullopt;
 }
 
-// Last, the help installed with the program: a program in <prefix>/bin/ looks in
-// <prefix>/share/quotewell/. So each installation finds its own help, whether or not it is on
-// PATH.
+// A program in <prefix>/bin/ looks in <prefix>/share/quotewell/. So each installation finds its
+// own help, whether or not it is on PATH.
 std::optional<std::string> HelpFile::installedFolder() const {
   auto folder = dos_.programDirectory();
   if (!folder || folder->empty()) return std::nullopt;

@@ -52,7 +52,8 @@ class HelpFile {
   // The folder, a DOS name ending in a backslash, where the help installed with the program
   // lies and the search looks last; nullopt when the program's folder is not known.
   std::optional<std::string> installedFolder() const;
-  // The file name without its folder, in capitals, as the search looks for it everywhere.
+  // The file name without its folder, in capitals, for a message: the name the search tries in
+  // the current directory and in each folder after it.
   std::string bareFileName() const;
   bool isOpen() const { return handle_.has_value(); }
   FileFormat format() const { return format_; }
