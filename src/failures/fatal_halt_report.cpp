@@ -56,7 +56,7 @@ void FatalHaltReport::halt(std::uint16_t code) {
     pc.placeCursor(platform::kRows, 1);
   }
   if (context_.diagnostics)
-    context_.diagnostics->fail("fatal halt, " + report[2] +
+    context_.diagnostics->fail("fatal halt, " + haltCodeLine(facts) +
                                (dumped
                                     ? "; report in " + context_.dumpFile
                                     : "; the report could not be written to " + context_.dumpFile));

@@ -32,15 +32,20 @@ ShownDosError shownDosError(const HaltFacts& facts) {
   return {facts.lastError, messageFor(facts.lastError)};
 }
 
+std::string haltCodeLine(const HaltFacts& facts) {
+  char text[128];
+  std::snprintf(text, sizeof text, "ERROR CODE:%d %.*s", static_cast<int>(facts.code),
+                static_cast<int>(messageFor(facts.code).size()), messageFor(facts.code).data());
+  return text;
+}
+
 std::vector<std::string> haltReport(const HaltFacts& facts) {
   std::vector<std::string> lines;
   lines.push_back(std::string(platform::kProductName) + " " + platform::kVersionText + " " +
                   reportDate(facts.when) + " " + reportTime(facts.when));
   lines.emplace_back();  // the place of the error: this program has none to give
+  lines.push_back(haltCodeLine(facts));
   char text[128];
-  std::snprintf(text, sizeof text, "ERROR CODE:%d %.*s", static_cast<int>(facts.code),
-                static_cast<int>(messageFor(facts.code).size()), messageFor(facts.code).data());
-  lines.emplace_back(text);
   const ShownDosError dos = shownDosError(facts);
   std::snprintf(text, sizeof text, "DOS ERROR :%d %.*s", dos.number,
                 static_cast<int>(dos.message.size()), dos.message.data());

@@ -36,6 +36,10 @@ struct ShownDosError {
 };
 ShownDosError shownDosError(const HaltFacts& facts);
 
+// The line of the halt's code and its message ("ERROR CODE:8 INSUFFICIENT MEMORY"), the third
+// of the report and the one a diagnostic line repeats.
+std::string haltCodeLine(const HaltFacts& facts);
+
 // The four lines, without line ends.
 std::vector<std::string> haltReport(const HaltFacts& facts);
 
