@@ -58,6 +58,10 @@ TEST(TranslateKey, GivesNoCodeForUnknownExtendedKeys) {
       {0x00, 0x85},  // F11
       {0xE0, 0x86},  // F12
       {0x00, 0x73},  // Ctrl-Left
+      // Just outside the rows of function keys: before F1, after F10, after Alt-F10.
+      {0x00, 0x3A},
+      {0x00, 0x45},
+      {0x00, 0x72},
       {0x00, 0x00},
   };
   for (const platform::KeyEvent& event : kUnknown)
