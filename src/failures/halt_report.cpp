@@ -28,7 +28,7 @@ ShownDosError shownDosError(const HaltFacts& facts) {
       facts.extendedError == platform::kSharingViolation)
     return {platform::kSharingViolation, "SHARING VIOLATION"};
   if (facts.lastError == facts.code) return {0, ""};
-  if (facts.lastError > 18) return {facts.lastError, "UNKNOWN DOS ERROR"};
+  if (facts.lastError >= kDosMessageCount) return {facts.lastError, "UNKNOWN DOS ERROR"};
   return {facts.lastError, messageFor(facts.lastError)};
 }
 

@@ -9,7 +9,7 @@
 namespace failures {
 namespace {
 
-constexpr std::array<std::string_view, 19> kDosMessages = {
+constexpr std::array<std::string_view, kDosMessageCount> kDosMessages = {
     "",
     "INVALID FUNCTION NUMBER",
     "FILE NOT FOUND",

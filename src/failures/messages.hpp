@@ -7,6 +7,9 @@
 
 namespace failures {
 
+// The DOS error numbers 0 to 18 have a message of their own in the table.
+inline constexpr std::uint16_t kDosMessageCount = 19;
+
 // Codes of 1000 and up mean the program found its own state inconsistent.
 inline constexpr std::uint16_t kFirstInternalCode = 1000;
 
