@@ -40,14 +40,21 @@ cases=(
   "allow src/help/help_window.cpp screen/screens.hpp"
   "allow src/files/line_file.cpp platform/dos.hpp"
   "allow tools/helpc/main.cpp help_writer.hpp"
+  # In angle brackets: ours are checked as in quotes, the system's pass.
+  "refuse src/failures/messages.cpp <run/program_data.hpp>"
+  "refuse src/screen/key_wait.cpp <platform/host/key_decoder.hpp>"
+  "allow src/convert/convert.cpp <files/line_file.hpp>"
+  "allow src/platform/host/host_dos.cpp <sys/stat.h>"
 )
 for entry in "${cases[@]}"; do
   read -r expected file include <<<"$entry"
   tree="$scratch/tree"
   rm -rf "$tree"
   mkdir -p "$tree/$(dirname "$file")"
-  printf '// A file of one include.\n#include <cstdint>\n\n  #  include "%s"  // why\n' \
-    "$include" >"$tree/$file"
+  quoted="\"$include\""
+  [[ "$include" == "<"* ]] && quoted=$include && include=${include:1:-1}
+  printf '// A file of one include.\n#include <cstdint>\n\n  #  include %s  // why\n' \
+    "$quoted" >"$tree/$file"
   output=$("$check" "$tree" 2>&1)
   status=$?
   case "$expected" in
