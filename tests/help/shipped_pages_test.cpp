@@ -143,7 +143,7 @@ TEST(ShippedPages, EveryLinkStandsOutAndAnswersToItsFirstLetter) {
       Session first(display, bytes);
       const ShownPage page = pageShown(first, topic);
       const auto& links = page.links;
-      const auto text = [&page](int row, int column) {  // the page's own text cells
+      const auto onPage = [&page](int row, int column) {  // a cell of the page's own
         return page.own[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
       };
       ASSERT_GE(links.size(), 2u) << "a page with links to choose between";
@@ -151,7 +151,7 @@ TEST(ShippedPages, EveryLinkStandsOutAndAnswersToItsFirstLetter) {
       std::map<std::uint8_t, int> textAttrs;
       for (int row = 1; row <= 25; ++row)  // the display holds nothing but the page
         for (int column = 1; column <= 80; ++column)
-          if (text(row, column) && first.pc().text(row, column, 1) != " " &&
+          if (onPage(row, column) && first.pc().text(row, column, 1) != " " &&
               !inLink(links, row, column))
             ++textAttrs[first.pc().attr(row, column)];
       const auto most = std::max_element(textAttrs.begin(), textAttrs.end(),
@@ -185,11 +185,11 @@ TEST(ShippedPages, EveryLinkStandsOutAndAnswersToItsFirstLetter) {
           // And unlike the nearest characters outside links on either side of it.
           for (int step : {-1, 1}) {
             int c = step < 0 ? other.column - 1 : other.column + other.length;
-            while (c >= 1 && c <= 80 && text(other.row, c) &&
+            while (c >= 1 && c <= 80 && onPage(other.row, c) &&
                    chosen.pc().text(other.row, c, 1) == " ")
               c += step;
             // Nothing of the page's own that side, or another link.
-            if (c < 1 || c > 80 || !text(other.row, c) || inLink(links, other.row, c)) continue;
+            if (c < 1 || c > 80 || !onPage(other.row, c) || inLink(links, other.row, c)) continue;
             EXPECT_NE(display.terminal.look(chosen.pc().attr(other.row, c)),
                       display.terminal.look(normal))
                 << other.target << " beside column " << c;
