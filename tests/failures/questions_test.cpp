@@ -27,14 +27,15 @@ TEST(QuestionsTest, TheFirstQuestionAmongTheItemsIsAsked) {
 }
 
 TEST(QuestionsTest, TheUsageTextIsShortAndNamesWhatAScriptNeeds) {
-  // The run's GNU-style switches come from its switch table (tested in tests/run/).
-  const std::string switchLines = "  -o, --output=FILE  write FILE\n      --version      show it\n";
+  // The run's GNU-style switches, --help and --version among them, come from its switch table
+  // (tested in tests/run/): the usage only puts them in their place.
+  const std::string switchLines = "  -o, --output=FILE  write FILE\n  -f, --format=NAME  in NAME\n";
   const std::string usage(usageText(switchLines));
   EXPECT_NE(usage.find("\nSwitches:\n" + switchLines), std::string::npos) << usage;
   EXPECT_TRUE(usage.starts_with("Usage: quotewell [SWITCH]... [CAPTURE]...\n"));
   EXPECT_LT(std::count(usage.begin(), usage.end(), '\n'), 40);
-  for (const char* needed : {"IN", "OUTQ", "DJNR.PRN", "/E", "/S", "/M", "/C",
-                             "B=", "X=", "--version", "130", "quotewell: ", "See quotewell(1)."})
+  for (const char* needed : {"IN", "OUTQ", "DJNR.PRN", "/E", "/S", "/M", "/C", "B=", "X=", "130",
+                             "quotewell: ", "See quotewell(1)."})
     EXPECT_NE(usage.find(needed), std::string::npos) << needed;
   EXPECT_TRUE(usage.ends_with("\n"));
 }
