@@ -1,5 +1,4 @@
-// The run-wide state of the line files: closing them all at the end, and the tallies of their
-// writes.
+// The run-wide state of the line files: closing them all at the end.
 #include "files/file_context.hpp"
 
 #include "files/line_file.hpp"
@@ -23,38 +22,9 @@ void FileContext::closeAll() {
     // still the last one here: removing the register entry only gives back memory, which sets no
     // error.
     const platform::DosError error = dos_.lastError();
-    if (error != platform::kNoError && writeTally(file).lines > 0)
-      noteWriteFailure(file, WriteTally::Step::Close, error, false);
+    if (error != platform::kNoError && file.linesAppended() > 0)
+      tell(file, Step::CloseFailed, error);
   }
-}
-
-WriteTally FileContext::writeTally(const LineFile& file) const {
-  for (const auto& [written, tally] : tallies_)
-    if (written == &file) return tally;
-  return {};
-}
-
-void FileContext::noteWriteFailure(const LineFile& file, WriteTally::Step step, ErrorCode code,
-                                   bool full) {
-  WriteTally& tally = tallyOf(file);
-  if (tally.failedAt != WriteTally::Step::None) return;  // the first failure tells why
-  tally.failedAt = step;
-  tally.failure = code;
-  tally.full = full;
-  tally.linesBeforeFailure = tally.lines;
-  if (writeFailureObserver_) writeFailureObserver_(file, tally);
-}
-
-WriteTally& FileContext::findTally(const LineFile& file) {
-  for (std::size_t i = 0; i < tallies_.size(); ++i) {
-    if (tallies_[i].first == &file) {
-      lastTally_ = i;
-      return tallies_[i].second;
-    }
-  }
-  tallies_.emplace_back(&file, WriteTally{});
-  lastTally_ = tallies_.size() - 1;
-  return tallies_.back().second;
 }
 
 std::vector<std::string> FileContext::openFiles() const {

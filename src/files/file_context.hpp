@@ -16,19 +16,6 @@ namespace files {
 
 class LineFile;
 
-// What the writes to one line file came to: the lines appended whole, and the first write that
-// failed (creating the file, emptying it, appending a line, or the close that wrote the last
-// bytes), with the lines appended before it. Nothing in the program's procedures reads it; it is
-// for the run's closing report.
-struct WriteTally {
-  enum class Step : std::uint8_t { None, Create, Cut, Append, Close };
-  std::uint64_t lines = 0;
-  Step failedAt = Step::None;
-  ErrorCode failure = 0;
-  bool full = false;  // DOS took only part of a write: the disk is full
-  std::uint64_t linesBeforeFailure = 0;
-};
-
 class FileContext {
  public:
   // Registers an end handler that closes every open line file; the destructor removes it.
@@ -45,22 +32,24 @@ class FileContext {
   // The full DOS paths of the open line files, in the order they were opened.
   std::vector<std::string> openFiles() const;
 
-  // The tally of a line file; all zero when it was never written.
-  WriteTally writeTally(const LineFile& file) const;
-  // Called by the line-writing operations.
-  void noteLineWritten(const LineFile& file) { ++tallyOf(file).lines; }
-  void noteWriteFailure(const LineFile& file, WriteTally::Step step, ErrorCode code, bool full);
-  // Told of the first failed write of each file, when it happens; empty: nobody is told.
-  using WriteFailureObserver = std::function<void(const LineFile&, const WriteTally&)>;
-  void setWriteFailureObserver(WriteFailureObserver observer) {
-    writeFailureObserver_ = std::move(observer);
-  }
-  // Told the error code each REWIND or EMPTYFILE leaves, right after it; empty: nobody is told.
-  enum class Step : std::uint8_t { Rewind, Empty };
+  // What a line file's step came to, told as it happens to the one observer of the run (empty:
+  // nobody is told). Only the steps that come once for each file, and failures, are told:
+  // nothing on the way of each line read or written.
+  enum class Step : std::uint8_t {
+    Opening,       // REWIND is about to open a closed file (told with the code 0)
+    Rewind,        // REWIND has left the file at its start, or failed to: the code it left
+    Empty,         // EMPTYFILE has emptied the file, or failed to
+    ReadRefused,   // DOS refused a read of the file: its error
+    CreateFailed,  // the file could not be made, or opened to be added to
+    CutFailed,     // the file was made but DOS refused to cut it to nothing
+    AppendFailed,  // a line did not reach the file whole: the seek or a write was refused
+    DiskFull,      // DOS took only part of a line's bytes: the disk is full
+    CloseFailed,   // the close that writes the bytes DOS held back of a written file failed
+  };
   using StepObserver = std::function<void(const LineFile&, Step, ErrorCode)>;
   void setStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }
-  void noteStep(const LineFile& file, Step step) {
-    if (stepObserver_) stepObserver_(file, step, errorCode_);
+  void tell(const LineFile& file, Step step, ErrorCode code) const {
+    if (stepObserver_) stepObserver_(file, step, code);
   }
 
  private:
@@ -72,23 +61,26 @@ class FileContext {
     if (errorCode_ == 0) errorCode_ = code;
   }
 
-  WriteTally& tallyOf(const LineFile& file) {
-    if (lastTally_ < tallies_.size() && tallies_[lastTally_].first == &file)
-      return tallies_[lastTally_].second;
-    return findTally(file);
-  }
-  WriteTally& findTally(const LineFile& file);
-
   platform::Dos& dos_;
   ErrorCode errorCode_ = 0;
-  // Few files are written (one: the price file), so the tallies are a short list, and the one used
-  // last is remembered.
-  std::vector<std::pair<const LineFile*, WriteTally>> tallies_;
-  std::size_t lastTally_ = 0;
-  WriteFailureObserver writeFailureObserver_;
   StepObserver stepObserver_;
   OpenFileRegister register_;
   int endHandlerId_;
+};
+
+// Installs the observer of a context's steps for as long as it lives, so that whoever observes
+// is never told after it has gone.
+class ObservedSteps {
+ public:
+  ObservedSteps(FileContext& context, FileContext::StepObserver observer) : context_(context) {
+    context_.setStepObserver(std::move(observer));
+  }
+  ObservedSteps(const ObservedSteps&) = delete;
+  ObservedSteps& operator=(const ObservedSteps&) = delete;
+  ~ObservedSteps() { context_.setStepObserver({}); }
+
+ private:
+  FileContext& context_;
 };
 
 }  // namespace files

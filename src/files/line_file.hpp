@@ -45,6 +45,9 @@ class LineFile {
   // look-ahead included; 0 when none was. Such a read leaves the record and the error code as
   // any failed read does, but the data from there on is not known, so nothing may be made of it.
   platform::DosError readRefusal() const { return readRefusal_; }
+  // The lines APPENDLINE has written whole to the file in this run; a line end added alone to
+  // the last line of a kept file is not one.
+  std::uint64_t linesAppended() const { return linesAppended_; }
 
   // The bytes that end each line APPENDLINE writes: CR LF, as DOS text has it, or LF alone, for
   // files that Unix programs read.
@@ -152,6 +155,7 @@ class LineFile {
   std::uint64_t memoryCheckedAt_ = UINT64_MAX;
   platform::DosError readRefusal_ = platform::kNoError;
   platform::DosError writesRefused_ = platform::kNoError;  // why no line may be written
+  std::uint64_t linesAppended_ = 0;
 };
 
 // Opens the file if it is closed, positions it at its first byte and looks ahead (34 when no

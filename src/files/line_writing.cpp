@@ -94,14 +94,14 @@ bool cutToZero(platform::Dos& dos, platform::Handle handle) {
 void EMPTYFILE(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) {
-    file.context_.noteStep(file, FileContext::Step::Empty);
+    file.context_.tell(file, FileContext::Step::Empty, file.context_.errorCode());
     return;
   }
   if (!cutToZero(file.dos(), file.handle_)) {
     file.failWithDosError();
     file.refuseWrites();
   }
-  file.context_.noteStep(file, FileContext::Step::Empty);
+  file.context_.tell(file, FileContext::Step::Empty, file.context_.errorCode());
 }
 
 bool LineFile::mayOpenToWrite() {
@@ -179,11 +179,11 @@ void CREATEFILE(LineFile& file) {
 
     file.open();
   }();
-  // Whichever step failed, a file still closed was not made: the tally keeps why. A line that
-  // cannot be written now must not be followed by the next ones, so the file is made no more.
+  // Whichever step failed, a file still closed was not made. A line that cannot be written now
+  // must not be followed by the next ones, so the file is made no more.
   if (!file.open_) {
-    const auto step = cutRefused ? WriteTally::Step::Cut : WriteTally::Step::Create;
-    file.context_.noteWriteFailure(file, step, file.context_.errorCode(), false);
+    const auto step = cutRefused ? FileContext::Step::CutFailed : FileContext::Step::CreateFailed;
+    file.context_.tell(file, step, file.context_.errorCode());
     file.refuseWrites();
   }
 }
@@ -195,8 +195,8 @@ constexpr std::array<std::byte, 1> kLf{std::byte{10}};
 
 }  // namespace
 
-// Appends `text` and the file's line end at the end of the open file, and keeps the tally: a
-// line written whole counts as a line when `countsAsLine`.
+// Appends `text` and the file's line end at the end of the open file: a line written whole
+// counts among the file's lines when `countsAsLine`.
 void appendAtEnd(LineFile& file, std::span<const std::byte> text, bool countsAsLine) {
   // Writing at an unknown place could overwrite the file, so a failed seek writes nothing. A
   // zero-byte write would cut the file, so an empty line writes only its line end.
@@ -205,28 +205,28 @@ void appendAtEnd(LineFile& file, std::span<const std::byte> text, bool countsAsL
   const platform::LineAppend done = file.dos().appendLine(file.handle_, text, lineEnd);
   if (!done.sought) {
     file.fail(done.seekError);
-    file.context_.noteWriteFailure(file, WriteTally::Step::Append, done.seekError, false);
+    file.context_.tell(file, FileContext::Step::AppendFailed, done.seekError);
     return;
   }
   if (!text.empty()) file.noteWrite(done.text, done.textError, text.size());
   file.noteWrite(done.lineEnd, done.lineEndError, lineEnd.size());
   if (file.context_.errorCode() == 0) {
-    if (countsAsLine) file.context_.noteLineWritten(file);
+    if (countsAsLine) ++file.linesAppended_;
   } else {
     // A full disk only when the first write that failed came short; a refused one tells its
     // own error.
     const bool textFailed = !text.empty() && (!done.text || *done.text < text.size());
     const bool full =
         textFailed ? done.text.has_value() : done.lineEnd && *done.lineEnd < lineEnd.size();
-    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(), full);
+    file.context_.tell(file, full ? FileContext::Step::DiskFull : FileContext::Step::AppendFailed,
+                       file.context_.errorCode());
   }
 }
 
 void APPENDLINE(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) {
-    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(),
-                                   false);
+    file.context_.tell(file, FileContext::Step::AppendFailed, file.context_.errorCode());
     return;
   }
   const std::size_t length = lengthWithoutTrailingBlanks(file.record_);
@@ -256,8 +256,7 @@ void openToAppend(LineFile& file) {
     file.open();
   }();
   if (!file.open_) {
-    file.context_.noteWriteFailure(file, WriteTally::Step::Create, file.context_.errorCode(),
-                                   false);
+    file.context_.tell(file, FileContext::Step::CreateFailed, file.context_.errorCode());
     file.refuseWrites();
   }
 }
@@ -275,8 +274,7 @@ void endLastLine(LineFile& file) {
   if (size && *size == 0) return;
   if (!read) {
     file.failWithDosError();
-    file.context_.noteWriteFailure(file, WriteTally::Step::Append, file.context_.errorCode(),
-                                   false);
+    file.context_.tell(file, FileContext::Step::AppendFailed, file.context_.errorCode());
     return;
   }
   if (last != std::byte{10}) appendAtEnd(file, {}, false);

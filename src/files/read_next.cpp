@@ -11,12 +11,14 @@ void LineFile::noteRefusedRead() {
       dos().lastError() != platform::kNoError ? dos().lastError() : platform::kGeneralFailure;
   fail(error);
   if (readRefusal_ == platform::kNoError) readRefusal_ = error;
+  context_.tell(*this, FileContext::Step::ReadRefused, error);
 }
 
 void REWIND(LineFile& file) {
+  if (!file.open_) file.context_.tell(file, FileContext::Step::Opening, 0);
   file.clearError();
   if (!file.ensureOpen()) {
-    file.context_.noteStep(file, FileContext::Step::Rewind);
+    file.context_.tell(file, FileContext::Step::Rewind, file.context_.errorCode());
     return;
   }
   file.readBase_ = 0;
@@ -27,7 +29,7 @@ void REWIND(LineFile& file) {
   if (refused) file.noteRefusedRead();
   if (file.atEnd_) file.fail(kEndOfFile);
   file.positioned_ = true;
-  file.context_.noteStep(file, FileContext::Step::Rewind);
+  file.context_.tell(file, FileContext::Step::Rewind, file.context_.errorCode());
 }
 
 void READNEXT(LineFile& file) {

@@ -12,7 +12,6 @@ namespace run {
 namespace {
 
 using files::ErrorCode;
-using files::WriteTally;
 using platform::trimRight;
 
 constexpr std::size_t kNameLength = 60;
@@ -61,67 +60,79 @@ std::string lines(std::uint64_t count) {
 }  // namespace
 
 RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host)
-    : d_(data), diagnostics_(diagnostics), host_(std::move(host)) {
-  d_.files.setWriteFailureObserver([this](const files::LineFile& file, const WriteTally& tally) {
-    if (&file != &d_.PRICES || priceFileReported_ || outNameBad_) return;
-    priceFileReported_ = true;
-    const std::string name = priceFileName();
-    const std::string source = priceFileSource();
-    if (tally.failedAt == WriteTally::Step::Create) {
-      if (tally.failure == files::kFileAlreadyOpen) {
-        diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(source) +
-                          "; it is left as it is and no price line is written");
-      } else {
-        diagnostics_.fail("cannot create the price file " + name + ": " +
-                          reason(tally.failure, source));
-      }
+    : d_(data), diagnostics_(diagnostics), host_(std::move(host)) {}
+
+void RunReport::afterStep(const files::LineFile& file, Step step, ErrorCode code) {
+  switch (step) {
+    case Step::Opening:
+    case Step::ReadRefused:
       return;
-    }
-    if (tally.failedAt == WriteTally::Step::Cut) {
-      diagnostics_.fail("cannot empty the price file " + name + ": " + reason(tally.failure, name));
+    case Step::Rewind:
+      afterRewind(file, code);
       return;
-    }
-    // A close fails only while writing the bytes DOS held back, and DOS reports a full disk as
-    // "access denied".
-    const bool full = tally.full || (tally.failedAt == WriteTally::Step::Close &&
-                                     tally.failure == platform::kAccessDenied);
-    const std::string why = full ? std::string("the disk is full") : reason(tally.failure, source);
-    // Counted in the file, less what it held before and the lines that are not prices.
-    std::optional<std::uint64_t> reached;
-    if (host_.linesIn) reached = host_.linesIn(source);
-    std::uint64_t prices = pricesOnly(tally.linesBeforeFailure);
-    if (reached) {
-      const std::uint64_t before = linesBefore_ + (d_.output.endedLastLine ? 1 : 0);
-      prices = pricesOnly(*reached > before ? *reached - before : 0);
-    }
-    diagnostics_.fail("cannot write the price file " + name + ": " + why + "; " + lines(prices) +
-                      " reached it");
-  });
-  // The opening of the parameter files and of each capture, and the emptying of the price file.
-  // (The price file's REWIND, when it is read back, is told by the reads after it.)
-  d_.files.setStepObserver(
-      [this](const files::LineFile& file, files::FileContext::Step step, ErrorCode code) {
-        if (step == files::FileContext::Step::Empty) {
-          if (&file == &d_.PRICES) afterPriceFileEmptied(code);
-          return;
-        }
-        if (&file == &d_.IN) {
-          afterParameterOpen(kInFileName, code);
-        } else if (&file == &d_.OUTQ) {
-          afterParameterOpen(kOutqFileName, code);
-        } else if (&file == &d_.CAPTURE) {
-          if (d_.captureIndex == 0) {
-            afterCaptureOpen(code);
-          } else {
-            afterNextCaptureOpen(code);
-          }
-        }
-      });
+    case Step::Empty:
+      if (&file == &d_.PRICES) afterPriceFileEmptied(code);
+      return;
+    case Step::CreateFailed:
+    case Step::CutFailed:
+    case Step::AppendFailed:
+    case Step::DiskFull:
+    case Step::CloseFailed:
+      if (&file == &d_.PRICES) afterPriceFileWriteFailed(step, code, file.linesAppended());
+      return;
+  }
 }
 
-RunReport::~RunReport() {
-  d_.files.setWriteFailureObserver({});
-  d_.files.setStepObserver({});
+// The opening of the parameter files and of each capture. (The price file's REWIND, when it is
+// read back, is told by the reads after it.)
+void RunReport::afterRewind(const files::LineFile& file, ErrorCode code) {
+  if (&file == &d_.IN) {
+    afterParameterOpen(kInFileName, code);
+  } else if (&file == &d_.OUTQ) {
+    afterParameterOpen(kOutqFileName, code);
+  } else if (&file == &d_.CAPTURE) {
+    if (d_.captureIndex == 0) {
+      afterCaptureOpen(code);
+    } else {
+      afterNextCaptureOpen(code);
+    }
+  }
+}
+
+void RunReport::afterPriceFileWriteFailed(Step step, ErrorCode code, std::uint64_t linesBefore) {
+  // The first failure tells why; the report says only one line of the price file.
+  if (priceFileReported_ || outNameBad_) return;
+  priceFileReported_ = true;
+  const std::string name = priceFileName();
+  const std::string source = priceFileSource();
+  if (step == Step::CreateFailed) {
+    if (code == files::kFileAlreadyOpen) {
+      diagnostics_.fail("the price file " + name + " is " + alreadyOpenAs(source) +
+                        "; it is left as it is and no price line is written");
+    } else {
+      diagnostics_.fail("cannot create the price file " + name + ": " + reason(code, source));
+    }
+    return;
+  }
+  if (step == Step::CutFailed) {
+    diagnostics_.fail("cannot empty the price file " + name + ": " + reason(code, name));
+    return;
+  }
+  // A close fails only while writing the bytes DOS held back, and DOS reports a full disk as
+  // "access denied".
+  const bool full =
+      step == Step::DiskFull || (step == Step::CloseFailed && code == platform::kAccessDenied);
+  const std::string why = full ? std::string("the disk is full") : reason(code, source);
+  // Counted in the file, less what it held before and the lines that are not prices.
+  std::optional<std::uint64_t> reached;
+  if (host_.linesIn) reached = host_.linesIn(source);
+  std::uint64_t prices = pricesOnly(linesBefore);
+  if (reached) {
+    const std::uint64_t before = linesBefore_ + (d_.output.endedLastLine ? 1 : 0);
+    prices = pricesOnly(*reached > before ? *reached - before : 0);
+  }
+  diagnostics_.fail("cannot write the price file " + name + ": " + why + "; " + lines(prices) +
+                    " reached it");
 }
 
 void RunReport::afterParameterOpen(std::string_view file, ErrorCode code) {
@@ -318,7 +329,7 @@ failures::RunOutcome RunReport::outcome() const {
 
 std::string RunReport::closingLine() const {
   const convert::PriceOutput& out = d_.output;
-  const std::uint64_t written = pricesOnly(d_.files.writeTally(d_.PRICES).lines);
+  const std::uint64_t written = pricesOnly(d_.PRICES.linesAppended());
   const bool held = out.heldAlready > 0;
   if (!convert::outputIsOn(d_.OUTNAME) || (written == 0 && !held)) return "no price file written";
   std::string line = lines(written);

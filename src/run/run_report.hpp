@@ -15,6 +15,7 @@
 #include "failures/diagnostics.hpp"
 #include "failures/exit_statuses.hpp"
 #include "files/error_code.hpp"
+#include "files/file_context.hpp"
 
 namespace run {
 
@@ -29,7 +30,7 @@ class RunReport {
     std::function<bool(std::string_view dosName)> isFolder;
     // The whole lines a plain file holds; nullopt for anything else. DOS buffers writes, so a
     // failed write is found out only after DOS has taken lines into its buffer that then never
-    // reach the file, and the tally counts those lines too. So the lines that did reach it are
+    // reach the file, and the line file counts those lines too. So the lines that did reach it are
     // counted in the file itself.
     std::function<std::optional<std::uint64_t>(std::string_view dosName)> linesIn;
     // The host's own reason for the last failure, when it gave this error code on this name:
@@ -41,11 +42,19 @@ class RunReport {
     std::function<bool(std::string_view dosName, std::string_view otherDosName)> sameFile;
   };
 
-  // Watches the writes of the data's price file from now on, until the report goes.
   RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host = {});
   RunReport(const RunReport&) = delete;
   RunReport& operator=(const RunReport&) = delete;
-  ~RunReport();
+
+  // The line files' steps, as the run's file context tells them (files::FileContext::Step).
+  using Step = files::FileContext::Step;
+  void afterStep(const files::LineFile& file, Step step, files::ErrorCode code);
+  // afterStep as the observer a file context takes; it must not outlive the report.
+  files::FileContext::StepObserver stepObserver() {
+    return [this](const files::LineFile& file, Step step, files::ErrorCode code) {
+      afterStep(file, step, code);
+    };
+  }
 
   // The start-up's steps, each told right after it with the error code it left.
   void afterParameterOpen(std::string_view file, files::ErrorCode code);
@@ -81,6 +90,9 @@ class RunReport {
   std::string closingLine() const;
 
  private:
+  void afterRewind(const files::LineFile& file, files::ErrorCode code);
+  // The first write of the price file that failed, with the lines appended whole before it.
+  void afterPriceFileWriteFailed(Step step, files::ErrorCode code, std::uint64_t linesBefore);
   void captureReadFailed(files::ErrorCode code);
   // Tells, once for each ticker, that the last row's price line cannot be written in the format.
   [[gnu::noinline]] void tellNotWritable();

@@ -46,7 +46,7 @@ TEST_F(Appending, OpenToAppendRefusesWhatCannotBeOpenedAndLeavesItClosed) {
   openToAppend(refused->file);
   EXPECT_EQ(code(), platform::kAccessDenied);
   EXPECT_FALSE(refused->file.isOpen());
-  EXPECT_EQ(context.writeTally(refused->file).failedAt, WriteTally::Step::Create);
+  EXPECT_EQ(toldOf(refused->file), (ToldSteps{{Step::CreateFailed, platform::kAccessDenied}}));
 }
 
 TEST_F(Appending, EndLastLineAddsALineEndOnlyWhereTheLastLineLacksOne) {
@@ -71,8 +71,8 @@ TEST_F(Appending, EndLastLineAddsALineEndOnlyWhereTheLastLineLacksOne) {
     endLastLine(file->file);
     EXPECT_EQ(code(), 0) << c.held;
     EXPECT_EQ(dos.readFile(name), c.after) << c.held;
-    // A line end alone is not a line of the file's tally.
-    EXPECT_EQ(context.writeTally(file->file).lines, 0u);
+    // A line end alone is not one of the file's lines.
+    EXPECT_EQ(file->file.linesAppended(), 0u);
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(Appending, LfLineEndsEndEveryLineAppended) {
   file->setRecord("");
   APPENDLINE(file->file);
   EXPECT_EQ(dos.readFile("UNIX"), "P 2027-01-02 IBM 112.5 USD\n\n");
-  EXPECT_EQ(context.writeTally(file->file).lines, 2u);
+  EXPECT_EQ(file->file.linesAppended(), 2u);
 }
 
 TEST_F(Appending, APlainFileHasADateAndTheNullDeviceHasNone) {

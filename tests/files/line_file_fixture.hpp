@@ -1,6 +1,7 @@
 // What the line-file tests share: a DOS double in a fresh directory, a file context over it,
 // line files bound to their own name item and record as the program data binds them, the state
-// a read leaves, and a fatal halt that throws instead of ending the process.
+// a read leaves, the steps the context told, and a fatal halt that throws instead of ending the
+// process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/line_file.hpp"
 #include "platform/testing/fake_dos.hpp"
@@ -52,8 +55,23 @@ struct FileState {
 
 using test_support::Halted;
 
+using Step = FileContext::Step;
+using ToldSteps = std::vector<std::pair<Step, ErrorCode>>;
+
 class LineFileTest : public ::testing::Test {
  protected:
+  LineFileTest() {
+    context.setStepObserver([this](const LineFile& file, Step step, ErrorCode code) {
+      told_.push_back({&file, step, code});
+    });
+  }
+  // The steps the context told of the file so far, in order, with their codes.
+  ToldSteps toldOf(const LineFile& file) const {
+    ToldSteps steps;
+    for (const Told& t : told_)
+      if (t.file == &file) steps.emplace_back(t.step, t.code);
+    return steps;
+  }
   std::unique_ptr<BoundFile> bind(std::string_view fileName, std::size_t recordLength = 80) {
     return std::make_unique<BoundFile>(context, fileName, recordLength);
   }
@@ -73,6 +91,12 @@ class LineFileTest : public ::testing::Test {
   FileContext context{dos};
 
  private:
+  struct Told {
+    const LineFile* file;
+    Step step;
+    ErrorCode code;
+  };
+  std::vector<Told> told_;
   test_support::ThrowingHalt throwingHalt_;
 };
 

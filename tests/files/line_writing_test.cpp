@@ -164,23 +164,24 @@ TEST_F(Writing, NothingIsAppendedToAFileThatCouldNotBeEmptied) {
   EXPECT_EQ(code(), platform::kWriteProtected);
   EXPECT_FALSE(prices->file.isOpen());
   EXPECT_EQ(dos.readFile("D"), "OLD\r\n");
-  EXPECT_EQ(context.writeTally(prices->file).lines, 0u);
+  EXPECT_EQ(prices->file.linesAppended(), 0u);
 }
 
 TEST_F(Writing, ARefusedCutOfANewFileIsTheCutsFailure) {
-  // The file is made, then its cut is refused: the tally says the cut failed, not the making.
+  // The file is made, then its cut is refused: the cut is told as what failed, not the making.
   auto prices = bind("D.");
   // CREATEFILE's writes: the cut (a write of 0 bytes) is the first.
   dos.failCall(CallKind::Write, 1, platform::kAccessDenied);
   CREATEFILE(prices->file);
   EXPECT_EQ(code(), platform::kAccessDenied);
   EXPECT_FALSE(prices->file.isOpen());
-  const WriteTally tally = context.writeTally(prices->file);
-  EXPECT_EQ(tally.failedAt, WriteTally::Step::Cut);
-  EXPECT_EQ(tally.failure, platform::kAccessDenied);
+  EXPECT_EQ(toldOf(prices->file), (ToldSteps{{Step::CutFailed, platform::kAccessDenied}}));
   prices->setRecord("NEW");
   APPENDLINE(prices->file);
   EXPECT_EQ(dos.readFile("D"), "");
+  // The line that is not written is told as well, with the cut's error.
+  EXPECT_EQ(toldOf(prices->file), (ToldSteps{{Step::CutFailed, platform::kAccessDenied},
+                                             {Step::AppendFailed, platform::kAccessDenied}}));
 }
 
 TEST_F(Writing, AFileThatCouldNotBeMadeGetsNoLaterLine) {

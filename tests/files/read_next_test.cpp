@@ -297,6 +297,32 @@ TEST_F(ReadNext, RefusedDosReadGivesNoLineAndItsNumber) {
   EXPECT_EQ(capture->text(), padded("A", 80));
 }
 
+TEST_F(ReadNext, OnlyTheOpeningAndRefusedReadsAreTold) {
+  // Whoever watches the steps hears of a file once as it opens and at each refusal; a line read
+  // or the end of the data tells nothing.
+  using Kind = FileContext::Step;
+  ASSERT_TRUE(dos.writeFile("CAP.PRN", "A\r\nB\r\n"));
+  auto capture = bind("CAP.PRN");
+  REWIND(capture->file);
+  READNEXT(capture->file);
+  READNEXT(capture->file);
+  READNEXT(capture->file);  // no line left
+  EXPECT_EQ(toldOf(capture->file), (ToldSteps{{Kind::Opening, 0}, {Kind::Rewind, 0}}));
+  REWIND(capture->file);                         // open already: positioned again only
+  ASSERT_TRUE(dos.writeFile("OTHER.TXT", "x"));  // DOS is asked again at the next read
+  dos.failCall(CallKind::Read, 1, platform::kCrcError);
+  READNEXT(capture->file);
+  EXPECT_EQ(toldOf(capture->file), (ToldSteps{{Kind::Opening, 0},
+                                              {Kind::Rewind, 0},
+                                              {Kind::Rewind, 0},
+                                              {Kind::ReadRefused, platform::kCrcError}}));
+
+  auto missing = bind("NONE.PRN");
+  REWIND(missing->file);
+  EXPECT_EQ(toldOf(missing->file),
+            (ToldSteps{{Kind::Opening, 0}, {Kind::Rewind, platform::kFileNotFound}}));
+}
+
 TEST_F(ReadNext, ARefusedLookAheadIsTheReadsFailure) {
   // The line ends where the bytes DOS showed end, so the look-ahead after it asks DOS. The line
   // stands, but what follows it is not known: the error code and the read refusal say so.

@@ -65,6 +65,7 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
     failures::Diagnostics diagnostics(f.dos);
     diagnostics.setHeadless();
     RunReport report(f.data, diagnostics);
+    const files::ObservedSteps observed(f.files, report.stepObserver());
     f.data.report = &report;
     if (c.nth > 0) f.dos.failCall(c.failingCall, c.nth, c.error);
     ::testing::internal::CaptureStderr();
@@ -83,6 +84,7 @@ TEST(RunReportTest, ACaptureThatCannotBeOpenedIsSaidOnce) {
   failures::Diagnostics diagnostics(f.dos);
   diagnostics.setHeadless();
   RunReport report(f.data, diagnostics);
+  const files::ObservedSteps observed(f.files, report.stepObserver());
   f.data.report = &report;
   ::testing::internal::CaptureStderr();
   f.run();
@@ -102,6 +104,7 @@ TEST(RunReportTest, ATerminalRunHoldsItsLinesForTheEnd) {
     failures::Diagnostics diagnostics(f.dos);
     diagnostics.warn("X=abc: not taken");
     RunReport report(f.data, diagnostics);
+    const files::ObservedSteps observed(f.files, report.stepObserver());
     f.data.report = &report;
     diagnostics.setClosingLine([&report] { return report.closingLine(); });
     if (fails) f.dos.failCall(CallKind::Write, 2, platform::kAccessDenied);
