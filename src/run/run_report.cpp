@@ -65,13 +65,16 @@ RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, Host
 void RunReport::afterStep(const files::LineFile& file, Step step, ErrorCode code) {
   switch (step) {
     case Step::Opening:
-    case Step::ReadRefused:
+      beforeOpening(file);
       return;
     case Step::Rewind:
       afterRewind(file, code);
       return;
     case Step::Empty:
       if (&file == &d_.PRICES) afterPriceFileEmptied(code);
+      return;
+    case Step::ReadRefused:
+      afterReadRefused(file, code);
       return;
     case Step::CreateFailed:
     case Step::CutFailed:
@@ -83,19 +86,39 @@ void RunReport::afterStep(const files::LineFile& file, Step step, ErrorCode code
   }
 }
 
+void RunReport::beforeOpening(const files::LineFile& file) {
+  opening_ = &file;
+  // A name from a parameter file is checked once it is settled, before the next file opens.
+  if (&file == &d_.OUTQ || &file == &d_.CAPTURE) checkInputName();
+  if (&file == &d_.CAPTURE) checkOutputName();
+  if (&file == &d_.IN || &file == &d_.OUTQ) parameterFailed_ = false;
+  if (&file == &d_.CAPTURE && d_.captureIndex > 0) captureReported_ = false;
+}
+
 // The opening of the parameter files and of each capture. (The price file's REWIND, when it is
 // read back, is told by the reads after it.)
 void RunReport::afterRewind(const files::LineFile& file, ErrorCode code) {
+  opening_ = nullptr;
   if (&file == &d_.IN) {
     afterParameterOpen(kInFileName, code);
   } else if (&file == &d_.OUTQ) {
     afterParameterOpen(kOutqFileName, code);
   } else if (&file == &d_.CAPTURE) {
-    if (d_.captureIndex == 0) {
-      afterCaptureOpen(code);
-    } else {
-      afterNextCaptureOpen(code);
-    }
+    afterCaptureOpen(code);
+  }
+}
+
+void RunReport::afterReadRefused(const files::LineFile& file, ErrorCode code) {
+  // A read refused while the file opens is the opening's failure, told with it.
+  if (&file == opening_) return;
+  if (&file == &d_.IN) {
+    afterParameterRead(kInFileName, code);
+  } else if (&file == &d_.OUTQ) {
+    afterParameterRead(kOutqFileName, code);
+  } else if (&file == &d_.CAPTURE) {
+    // In the scan or in CONVERT, or in the look-ahead after either: the data ends early.
+    if (code != files::kEndOfFile && code != files::kRecordNotAvailable)
+      captureReadFailed(file.readRefusal());
   }
 }
 
@@ -136,7 +159,6 @@ void RunReport::afterPriceFileWriteFailed(Step step, ErrorCode code, std::uint64
 }
 
 void RunReport::afterParameterOpen(std::string_view file, ErrorCode code) {
-  parameterFailed_ = false;
   // A missing or empty parameter file is a normal run with the default name.
   if (code == 0 || code == platform::kFileNotFound || code == platform::kPathNotFound ||
       code == files::kEndOfFile)
@@ -177,7 +199,9 @@ bool RunReport::checkName(std::string_view role, std::string_view parameterFile,
   return true;
 }
 
-void RunReport::afterInputName() {
+void RunReport::checkInputName() {
+  if (inNameChecked_) return;
+  inNameChecked_ = true;
   if (!d_.inNameKeyed) return;
   const bool cut = !allBlank(d_.INPARM.columns(7 + kNameLength, 80));
   inNameBad_ = !checkName("capture", kInFileName, d_.INPARM.columns(1, 6), d_.INNAME.view(), cut);
@@ -185,7 +209,9 @@ void RunReport::afterInputName() {
   if (inNameBad_) capturesSaid_.insert(d_.captureIndex);
 }
 
-void RunReport::afterOutputName() {
+void RunReport::checkOutputName() {
+  if (outNameChecked_) return;
+  outNameChecked_ = true;
   if (!d_.outNameKeyed || !convert::outputIsOn(d_.OUTNAME)) return;
   const bool cut = !allBlank(d_.OUTPARM.columns(8 + kNameLength, 80));
   outNameBad_ =
@@ -207,11 +233,6 @@ void RunReport::afterCaptureOpen(ErrorCode code) {
                     (code == files::kFileAlreadyOpen
                          ? "it is open already as " + alreadyOpenAs(source)
                          : reason(code, source)));
-}
-
-void RunReport::afterNextCaptureOpen(ErrorCode code) {
-  captureReported_ = false;
-  afterCaptureOpen(code);
 }
 
 void RunReport::afterPriceFileEmptied(ErrorCode code) {
@@ -288,10 +309,6 @@ void RunReport::tellNotWritable() {
                         " format; map it with --map");
       break;
   }
-}
-
-void RunReport::afterCaptureScan() {
-  if (d_.CAPTURE.readRefusal() != platform::kNoError) captureReadFailed(d_.CAPTURE.readRefusal());
 }
 
 void RunReport::captureReadFailed(ErrorCode code) {

@@ -1,7 +1,7 @@
 // What a run's file steps came to, said as diagnostic lines: a capture or parameter file that
 // cannot be opened or read, a name that is not a valid file name, a price file that cannot be
-// emptied, created or written, a price file that is the capture. The main procedure tells it
-// the outcome of each of its file steps; it never changes what the procedure does. At the end
+// emptied, created or written, a price file that is the capture. The run's line files tell it
+// the outcome of their steps; it never changes what the procedure does. At the end
 // it gives the run's outcome (for the /E status) and the closing line of a terminal run.
 #pragma once
 
@@ -56,13 +56,6 @@ class RunReport {
     };
   }
 
-  // The start-up's steps, each told right after it with the error code it left.
-  void afterParameterOpen(std::string_view file, files::ErrorCode code);
-  void afterParameterRead(std::string_view file, files::ErrorCode code);
-  void afterInputName();   // INNAME settled
-  void afterOutputName();  // OUTNAME settled
-  void afterCaptureOpen(files::ErrorCode code);
-  void afterPriceFileEmptied(files::ErrorCode code);
   // Appending: the price file opened to be read back, then read back to its end (`whole`) or
   // not, with the error code the reads left.
   void afterPriceFileOpened(files::ErrorCode code);
@@ -70,16 +63,6 @@ class RunReport {
   // After a quote table's row is converted: a price line the format cannot hold is told, once
   // for each ticker.
   void afterConvert();
-  // A further capture that the command line names has been opened (or not).
-  void afterNextCaptureOpen(files::ErrorCode code);
-  // After a read of the capture in the scan: a refused read ends the data early.
-  void afterCaptureRead(files::ErrorCode code) {
-    if (code != 0 && code != files::kEndOfFile && code != files::kRecordNotAvailable)
-      captureReadFailed(code);
-  }
-  // After the scan: a read of the capture that DOS refused, in the scan or in CONVERT.
-  void afterCaptureScan();
-
   // The scan found no quote table and showed the end message. In a run without a terminal, where
   // no one sees that message, says so in its own words, naming each capture but those that could
   // not be opened or read, which their own lines have said (and nothing when that is all of them).
@@ -90,7 +73,16 @@ class RunReport {
   std::string closingLine() const;
 
  private:
+  // REWIND is about to open `file`: the names the parameter files gave are checked by then.
+  void beforeOpening(const files::LineFile& file);
   void afterRewind(const files::LineFile& file, files::ErrorCode code);
+  void afterReadRefused(const files::LineFile& file, files::ErrorCode code);
+  void afterParameterOpen(std::string_view file, files::ErrorCode code);
+  void afterParameterRead(std::string_view file, files::ErrorCode code);
+  void checkInputName();   // INNAME, once it is settled
+  void checkOutputName();  // OUTNAME, once it is settled
+  void afterCaptureOpen(files::ErrorCode code);
+  void afterPriceFileEmptied(files::ErrorCode code);
   // The first write of the price file that failed, with the lines appended whole before it.
   void afterPriceFileWriteFailed(Step step, files::ErrorCode code, std::uint64_t linesBefore);
   void captureReadFailed(files::ErrorCode code);
@@ -114,7 +106,10 @@ class RunReport {
   ProgramData& d_;
   failures::Diagnostics& diagnostics_;
   HostFacts host_;
-  bool parameterFailed_ = false;  // the file now being read has been reported
+  const files::LineFile* opening_ = nullptr;  // the file REWIND is opening, while it does
+  bool parameterFailed_ = false;              // the file now being read has been reported
+  bool inNameChecked_ = false;
+  bool outNameChecked_ = false;
   bool inNameBad_ = false;
   bool outNameBad_ = false;
   bool priceFileReported_ = false;

@@ -33,14 +33,12 @@ void readCapture(ProgramData& d) {
   // After a read that DOS refused nothing of the capture is known, so the scan goes no further.
   while (!decide(files::ATEND(d.CAPTURE)) && d.CAPTURE.readRefusal() == platform::kNoError) {
     const bool header = readNextLine(d);
-    if (d.report) d.report->afterCaptureRead(d.files.errorCode());
     if (decide(header)) {
       convert::CONVERT(d);
       if (d.report) d.report->afterConvert();
     }
     d.screens.redisplayBoundFields();
   }
-  if (d.report) d.report->afterCaptureScan();
 }
 
 }  // namespace

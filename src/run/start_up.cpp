@@ -37,8 +37,6 @@ void namePriceFile(ProgramData& d) {
 }  // namespace
 
 void startUp(ProgramData& d) {
-  RunReport* const report = d.report;
-  const auto code = [&d] { return d.files.errorCode(); };
   d.help.setName(kHelpFileName);
   d.FOUND = 0;
   d.screens.open(screen::MAINSCREEN, kMainProcedure);
@@ -48,7 +46,6 @@ void startUp(ProgramData& d) {
   } else {
     files::REWIND(d.IN);
     files::READNEXT(d.IN);
-    if (report) report->afterParameterRead(kInFileName, code());
     d.inNameKeyed =
         decide(d.INPARM.columns(1, 6) == "INPUT=" || d.INPARM.columns(1, 6) == "input=");
     if (d.inNameKeyed) {
@@ -56,7 +53,6 @@ void startUp(ProgramData& d) {
     } else {
       d.INNAME = "DJNR.PRN";
     }
-    if (report) report->afterInputName();
   }
   d.screens.showText(d.INFIELD, d.INNAME.view());
 
@@ -65,7 +61,6 @@ void startUp(ProgramData& d) {
   } else {
     files::REWIND(d.OUTQ);
     files::READNEXT(d.OUTQ);
-    if (report) report->afterParameterRead(kOutqFileName, code());
     d.outNameKeyed =
         decide(d.OUTPARM.columns(1, 7) == "OUTPUT=" || d.OUTPARM.columns(1, 7) == "output=");
     if (d.outNameKeyed) {
@@ -73,7 +68,6 @@ void startUp(ProgramData& d) {
     } else {
       d.OUTNAME = "D.";
     }
-    if (report) report->afterOutputName();
   }
   d.screens.showText(d.OUTFIELD, d.OUTNAME.view());
 
