@@ -59,7 +59,7 @@ std::string lines(std::uint64_t count) {
 
 }  // namespace
 
-RunReport::RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host)
+RunReport::RunReport(const ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host)
     : d_(data), diagnostics_(diagnostics), host_(std::move(host)) {}
 
 void RunReport::afterStep(const files::LineFile& file, Step step, ErrorCode code) {
@@ -291,8 +291,8 @@ void RunReport::afterConvert() {
 }
 
 void RunReport::tellNotWritable() {
-  convert::PriceOutput& out = d_.output;
-  out.last = convert::LineOutcome::None;
+  const convert::PriceOutput& out = d_.output;
+  // The outcome stays until the next row's: a ticker told already is not told again.
   if (!untoldTickers_.insert(out.lastTicker).second) return;
   const std::string& format = out.format.name;
   switch (out.lastFit) {

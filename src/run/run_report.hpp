@@ -42,7 +42,8 @@ class RunReport {
     std::function<bool(std::string_view dosName, std::string_view otherDosName)> sameFile;
   };
 
-  RunReport(ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host = {});
+  // Reads the data, never writes it.
+  RunReport(const ProgramData& data, failures::Diagnostics& diagnostics, HostFacts host = {});
   RunReport(const RunReport&) = delete;
   RunReport& operator=(const RunReport&) = delete;
 
@@ -103,7 +104,7 @@ class RunReport {
   // What the price file is when the run has it open already (the capture, or IN or OUTQ).
   std::string alreadyOpenAs(std::string_view name) const;
 
-  ProgramData& d_;
+  const ProgramData& d_;
   failures::Diagnostics& diagnostics_;
   HostFacts host_;
   const files::LineFile* opening_ = nullptr;  // the file REWIND is opening, while it does
