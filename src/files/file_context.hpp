@@ -39,6 +39,7 @@ class FileContext {
     Opening,       // REWIND is about to open a closed file (told with the code 0)
     Rewind,        // REWIND has left the file at its start, or failed to: the code it left
     Empty,         // EMPTYFILE has emptied the file, or failed to
+    Opened,        // isPlainFile has opened a closed file, or failed to: the code it left
     ReadRefused,   // DOS refused a read of the file: its error
     CreateFailed,  // the file could not be made, or opened to be added to
     CutFailed,     // the file was made but DOS refused to cut it to nothing

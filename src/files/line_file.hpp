@@ -188,8 +188,9 @@ void openToAppend(LineFile& file);
 // adds the file's line end at its end. An empty file is left alone. A failure sets its DOS
 // error and is told as a failed write.
 void endLastLine(LineFile& file);
-// Opens the file if it is closed, and tells whether it is a plain file whose lines can be read
-// back; a device, a pipe or a FIFO cannot. False when it cannot be opened.
+// Opens the file if it is closed (an opening the context tells), and tells whether it is a
+// plain file whose lines can be read back; a device, a pipe or a FIFO cannot. False when it
+// cannot be opened.
 bool isPlainFile(LineFile& file);
 // After reads up to ATEND: whether they reached the end of the file's data, its last byte or a
 // Ctrl-Z. A read that DOS refuses ends the data as the end of the file does, and this tells the

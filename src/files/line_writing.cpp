@@ -282,7 +282,12 @@ void endLastLine(LineFile& file) {
 
 bool isPlainFile(LineFile& file) {
   file.clearError();
-  return file.ensureOpen() && file.dos().fileDateTime(file.handle_).has_value();
+  if (!file.open_) {
+    const bool opened = file.open();
+    file.context_.tell(file, FileContext::Step::Opened, file.context_.errorCode());
+    if (!opened) return false;
+  }
+  return file.dos().fileDateTime(file.handle_).has_value();
 }
 
 bool readToTheEnd(LineFile& file) {

@@ -73,6 +73,9 @@ void RunReport::afterStep(const files::LineFile& file, Step step, ErrorCode code
     case Step::Empty:
       if (&file == &d_.PRICES) afterPriceFileEmptied(code);
       return;
+    case Step::Opened:  // opened to be read back
+      if (&file == &d_.PRICES) afterPriceFileOpened(code);
+      return;
     case Step::ReadRefused:
       afterReadRefused(file, code);
       return;

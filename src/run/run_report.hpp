@@ -57,9 +57,8 @@ class RunReport {
     };
   }
 
-  // Appending: the price file opened to be read back, then read back to its end (`whole`) or
-  // not, with the error code the reads left.
-  void afterPriceFileOpened(files::ErrorCode code);
+  // Appending: the price file read back to its end (`whole`) or not, with the error code the
+  // reads left.
   void afterPriceFileReadBack(bool whole, files::ErrorCode code);
   // After a quote table's row is converted: a price line the format cannot hold is told, once
   // for each ticker.
@@ -84,6 +83,7 @@ class RunReport {
   void checkOutputName();  // OUTNAME, once it is settled
   void afterCaptureOpen(files::ErrorCode code);
   void afterPriceFileEmptied(files::ErrorCode code);
+  void afterPriceFileOpened(files::ErrorCode code);  // to be read back
   // The first write of the price file that failed, with the lines appended whole before it.
   void afterPriceFileWriteFailed(Step step, files::ErrorCode code, std::uint64_t linesBefore);
   void captureReadFailed(files::ErrorCode code);

@@ -109,7 +109,6 @@ void readBackPriceFile(ProgramData& d) {
   const auto code = [&d] { return d.files.errorCode(); };
   const bool headed = !convert::headerLine(out.format.kind).empty();
   const bool plain = files::isPlainFile(d.PRICES);
-  if (report) report->afterPriceFileOpened(code());
   if (decide(!d.PRICES.isOpen())) {
     // A file that is not there yet is made at the first quote; one that cannot be opened, or
     // is the capture, is not added to.

@@ -1,5 +1,6 @@
 // Adding to a file that is kept: making it without cutting it (openToAppend), ending a last
-// line that was left open (endLastLine), LF line ends, and telling a plain file from a stream.
+// line that was left open (endLastLine), LF line ends, and telling a plain file from a stream
+// (an opening the context tells).
 #include <string>
 
 #include "line_file_fixture.hpp"
@@ -103,6 +104,12 @@ TEST_F(Appending, APlainFileHasADateAndTheNullDeviceHasNone) {
   auto missing = bind("MISSING");
   EXPECT_FALSE(isPlainFile(missing->file));
   EXPECT_EQ(code(), platform::kFileNotFound);
+
+  // Each opening is told once, with what it came to; asking again of an open file tells nothing.
+  EXPECT_TRUE(isPlainFile(plain->file));
+  EXPECT_EQ(toldOf(plain->file), (ToldSteps{{Step::Opened, 0}}));
+  EXPECT_EQ(toldOf(device->file), (ToldSteps{{Step::Opened, 0}}));
+  EXPECT_EQ(toldOf(missing->file), (ToldSteps{{Step::Opened, platform::kFileNotFound}}));
 }
 
 }  // namespace
