@@ -278,6 +278,7 @@ int runProgram(const std::vector<std::string>& arguments) {
     const files::ObservedSteps observed(files, report.stepObserver());
     diagnostics.setClosingLine([&report] { return report.closingLine(); });
     run::mainProcedure(data);
+    report.afterMainProcedure();
     // Closed here, while the report still watches: closing writes the price file's last bytes.
     files.closeAll();
     diagnostics.setClosingLine([line = report.closingLine()] { return line; });

@@ -50,6 +50,8 @@ struct ProgramData : convert::ConversionData {
   // in OUTQ ("OUTPUT="), rather than being the name given when the key is missing.
   bool inNameKeyed = false;
   bool outNameKeyed = false;
+  // What the scan decided: no capture held a quote table, and the end message was shown.
+  bool endMessageShown = false;
 
   // The report that the procedures tell the outcome of their file steps to; nullptr when there is
   // none. It only listens: nothing the procedures do depends on it.

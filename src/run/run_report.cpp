@@ -327,8 +327,8 @@ void RunReport::captureReadFailed(ErrorCode code) {
   diagnostics_.fail("cannot read the capture " + name + " to its end: " + reason(code, source));
 }
 
-void RunReport::afterEndMessage() {
-  if (d_.screens.interactive()) return;
+void RunReport::afterMainProcedure() {
+  if (!d_.endMessageShown || d_.screens.interactive()) return;
   // The captures read to their end, each by its name; the others have had their own line.
   std::string names;
   const std::size_t count = d_.captureNames.empty() ? 1 : d_.captureNames.size();

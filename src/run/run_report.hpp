@@ -63,10 +63,11 @@ class RunReport {
   // After a quote table's row is converted: a price line the format cannot hold is told, once
   // for each ticker.
   void afterConvert();
-  // The scan found no quote table and showed the end message. In a run without a terminal, where
-  // no one sees that message, says so in its own words, naming each capture but those that could
-  // not be opened or read, which their own lines have said (and nothing when that is all of them).
-  void afterEndMessage();
+  // The main procedure has ended. When it showed the end message in a run without a terminal,
+  // where no one sees that message, says so in its own words, naming each capture but those that
+  // could not be opened or read, which their own lines have said (nothing when that is all of
+  // them).
+  void afterMainProcedure();
 
   failures::RunOutcome outcome() const;
   // "N price lines written to NAME", "1 price line ...", or "no price file written".

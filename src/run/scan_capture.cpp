@@ -54,7 +54,7 @@ void scanCapture(ProgramData& d) {
   }
   if (decide(d.FOUND == 0)) {
     d.screens.showText(d.LINEFIELD, kEndMessage);
-    if (d.report) d.report->afterEndMessage();
+    d.endMessageShown = true;
     d.screens.waitForKey();
   }
 }

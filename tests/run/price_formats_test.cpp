@@ -55,6 +55,7 @@ Outcome runWith(RunFixture& f, const PriceSettings& settings) {
   f.data.report = &report;
   ::testing::internal::CaptureStderr();
   f.run();
+  report.afterMainProcedure();
   f.files.closeAll();
   outcome.said = ::testing::internal::GetCapturedStderr();
   outcome.prices = f.dos.readFile("D");

@@ -70,6 +70,7 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
     if (c.nth > 0) f.dos.failCall(c.failingCall, c.nth, c.error);
     ::testing::internal::CaptureStderr();
     f.run();
+    report.afterMainProcedure();
     f.files.closeAll();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said) << c.what;
     EXPECT_EQ(report.outcome(), c.outcome) << c.what;
@@ -88,6 +89,7 @@ TEST(RunReportTest, ACaptureThatCannotBeOpenedIsSaidOnce) {
   f.data.report = &report;
   ::testing::internal::CaptureStderr();
   f.run();
+  report.afterMainProcedure();
   f.files.closeAll();
   f.dos.host().flushAll();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -110,6 +112,7 @@ TEST(RunReportTest, ATerminalRunHoldsItsLinesForTheEnd) {
     if (fails) f.dos.failCall(CallKind::Write, 2, platform::kAccessDenied);
     ::testing::internal::CaptureStderr();
     f.run();
+    report.afterMainProcedure();
     f.files.closeAll();
     const std::string during = ::testing::internal::GetCapturedStderr();
     ::testing::internal::CaptureStderr();
