@@ -63,7 +63,7 @@ std::string_view tickerOfPlain(std::string_view columns) {
   return trimRight(columns.substr(0, kLongestTicker));
 }
 
-[[gnu::noinline]] void writeFormattedLine(ConversionData& d, std::string_view tickerColumns) {
+[[gnu::noinline]] void writeFormattedLinePlain(ConversionData& d, std::string_view tickerColumns) {
   PriceOutput& out = d.output;
   if (out.withheld) {
     out.last = LineOutcome::Withheld;
@@ -112,6 +112,67 @@ std::string_view tickerOfPlain(std::string_view columns) {
   files::APPENDLINE(d.PRICES);
   out.last = LineOutcome::Written;
   if (!key.empty()) out.held.insert(std::move(key));
+}
+
+namespace {
+
+// The run's usual case in a dated format: a file emptied at the start, no ticker map, the
+// header written already.
+bool commonDatedCase(const PriceOutput& out) {
+  return takesDate(out.format.kind) && !out.append && out.map.empty() && !out.headerDue &&
+         !out.lastLineOpen && !out.withheld;
+}
+
+// Whether the first `length` bytes (1 to 8) of a word, the first in its lowest byte, are all
+// letters: the usual ticker, which ledger writes without quotes and GnuCash as it stands. The
+// rule is factsOfWord's for its letters alone.
+bool lettersAlone(std::uint64_t word, std::size_t length) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  // The bytes past `length` become letters.
+  const std::uint64_t kept = ~std::uint64_t{0} >> (64 - 8 * length);
+  const std::uint64_t filled = (word & kept) | (std::uint64_t{'A'} * kOnes & ~kept);
+  // With a capital as its small letter, a byte below 128 is a letter when it is neither below
+  // 'a' (the high bit of (x - 'a') & ~x) nor above 'z' (that of x + 127 - 'z').
+  const std::uint64_t small = filled | std::uint64_t{0x20} * kOnes;
+  const std::uint64_t below = (small - std::uint64_t{'a'} * kOnes) & ~small;
+  const std::uint64_t above = small + std::uint64_t{127 - 'z'} * kOnes;
+  return ((below | above | filled) & kHigh) == 0;
+}
+
+}  // namespace
+
+// The usual case built into one function with the line append, kept out of CONVERT so that the
+// default format's scan is built as before; the rest, and a ticker that does not fit the format,
+// go to the plain twin, which tells why. Marked hot, and its rare cases unlikely, because GCC
+// otherwise built the short copies of the append as string instructions and laid the usual
+// case out as the rare one (bench/README.md, "The price formats").
+[[gnu::noinline, gnu::flatten, gnu::hot]] void writeFormattedLine(ConversionData& d,
+                                                                  std::string_view tickerColumns) {
+  PriceOutput& out = d.output;
+  if (!kWords || tickerColumns.size() < kLongestTicker || !commonDatedCase(out)) [[unlikely]] {
+    writeFormattedLinePlain(d, tickerColumns);
+    return;
+  }
+  const std::uint64_t word = tickerWord(tickerColumns);
+  const std::uint64_t differing = word ^ kEightBlanks;
+  if (differing == 0) [[unlikely]] {
+    writeFormattedLinePlain(d, tickerColumns);  // a price of nothing
+    return;
+  }
+  const std::size_t length = 8 - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
+  const std::string_view commodity = tickerColumns.substr(0, length);
+  const FormatKind kind = out.format.kind;
+  const bool letters = lettersAlone(word, length);
+  const CommodityFacts facts = letters ? CommodityFacts{} : factsOfWord(word, length);
+  if ((kind == FormatKind::Beancount || !letters) &&
+      fitOf(kind, commodity, facts) != CommodityFit::Fits) [[unlikely]] {
+    writeFormattedLinePlain(d, tickerColumns);
+    return;
+  }
+  composeDatedLine(d.PRICELINE.bytes(), out.line, commodity, facts, d.PRICE, true);
+  files::APPENDLINE(d.PRICES);
+  out.last = LineOutcome::Written;
 }
 
 }  // namespace convert

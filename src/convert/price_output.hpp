@@ -65,9 +65,13 @@ std::string_view tickerOfPlain(std::string_view columns);
 // appending, made without being cut.
 void openPriceFile(ConversionData& data);
 
-// Writes the price line of the row whose ticker columns are given, in the data's format, with
-// what appending asks: the line left out when the file holds that price, the file's last line
-// ended first, the header line first into a file without one.
+// Writes the price line of the row whose ticker columns are given (the start of the row, which
+// holds at least eight bytes), in the data's format, with what appending asks: the line left out
+// when the file holds that price, the file's last line ended first, the header line first into
+// a file without one. The usual case of a dated format is written in one pass with the line
+// append (bench/README.md, "The price formats"); writeFormattedLinePlain is its plain twin, which
+// writes every case and which the tests check it against.
 void writeFormattedLine(ConversionData& data, std::string_view tickerColumns);
+void writeFormattedLinePlain(ConversionData& data, std::string_view tickerColumns);
 
 }  // namespace convert
