@@ -55,7 +55,10 @@ void Diagnostics::writeHeld() {
   std::string text;
   for (const std::string& line : lines_) text += line;
   lines_.clear();
-  if (const auto closing = held_ ? closingText() : std::nullopt)
+  // A run that a signal ended says so with or without a terminal: a script that sent it, or
+  // the user who closed the window, learns how far the run got.
+  const bool closes = held_ || !platform::endingSignal().empty();
+  if (const auto closing = closes ? closingText() : std::nullopt)
     text.append(kDiagnosticPrefix).append(*closing).push_back('\n');
   if (!text.empty()) dos_.write(platform::kStdErr, std::as_bytes(std::span(text)));
 }
@@ -63,8 +66,13 @@ void Diagnostics::writeHeld() {
 std::optional<std::string> Diagnostics::closingText() const {
   // After a failure its own lines give the figures.
   const bool figures = !failed_ && closingLine_;
-  if (stoppedAt_.empty()) return figures ? std::optional(closingLine_()) : std::nullopt;
-  std::string text = "stopped at " + stoppedAt_;
+  std::string text;
+  if (const std::string_view signal = platform::endingSignal(); !signal.empty())
+    text = "stopped by " + std::string(signal);
+  else if (!stoppedAt_.empty())
+    text = "stopped at " + stoppedAt_;
+  else
+    return figures ? std::optional(closingLine_()) : std::nullopt;
   if (figures) text += "; " + closingLine_();
   return text;
 }

@@ -47,7 +47,8 @@ class Diagnostics {
   void setStopped(std::string_view key);
 
   // Writes the held lines, then the closing line when the run has a terminal and nothing
-  // failed or the run was stopped. Only the first call writes anything.
+  // failed or the run was stopped. A run that a signal ends gets its closing line, "stopped
+  // by SIGTERM", with or without a terminal. Only the first call writes anything.
   void writeHeld();
 
  private:

@@ -15,6 +15,11 @@ HookList<EndHandler>& handlers() {
   return registered;
 }
 
+std::string_view& signalEndingTheRun() {
+  static std::string_view name;
+  return name;
+}
+
 ExitFunction& exitFunction() {
   static ExitFunction installed;
   return installed;
@@ -48,6 +53,15 @@ void endProcess(int status) {
   if (exitFunction()) exitFunction()(status);
   std::fflush(nullptr);
   std::_Exit(status);
+}
+
+void endProcessAtSignal(int status, std::string_view signalName) {
+  signalEndingTheRun() = signalName;
+  endProcess(status);
+}
+
+std::string_view endingSignal() {
+  return signalEndingTheRun();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -13,6 +14,10 @@ int addEndHandler(EndHandler handler);  // gives an id for removeEndHandler
 void removeEndHandler(int id);
 void runEndHandlers();  // runs and forgets them all
 [[noreturn]] void endProcess(int status);
+// The same end, for a signal that ends the run ("SIGTERM"): the end handlers can tell it by
+// endingSignal(), which is empty for every other end.
+[[noreturn]] void endProcessAtSignal(int status, std::string_view signalName);
+std::string_view endingSignal();
 
 // The status of every end of the program without /E but a quit from the stop window (which
 // gives 0): a normal end, a refusal, Abort and a fatal halt alike.

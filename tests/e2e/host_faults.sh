@@ -4,7 +4,8 @@
 # signal that ends the run, and no fault ends in a crash.
 #
 #   a capture past 4 GiB (sparse)   read once, rows before, across and after the mark convert
-#   FIFOs without reader or writer  SIGTERM, SIGHUP and SIGINT end the run within a second
+#   FIFOs without reader or writer  SIGTERM, SIGHUP and SIGINT end the run within a second,
+#                                   saying "stopped by SIGTERM" (and the rest) as its last line
 #   a price FIFO read late          the run waits for its reader, which gets every line
 #   a capture FIFO that stalls      the lines so far are in the price file while it waits
 #   SIGKILL during a large run      the price file is a prefix of whole lines
@@ -94,6 +95,13 @@ signal_case() {  # signal_case WHAT SIGNAL SETUP
   kill -"$2" "$run"
   wait_for_status "$run" 1
   expect_eq "$1, SIG$2: status" "$status" $((128 + $(kill -l "$2")))
+  # Its last word says what ended it and what it left.
+  local said
+  said=$(tail -n 1 "$scratch/.stderr")
+  case "$said" in
+    "quotewell: stopped by SIG$2; "*) ;;
+    *) fail "$1, SIG$2: standard error ends [$said]" ;;
+  esac
 }
 for sig in TERM HUP INT; do
   # The price file is a FIFO that nobody reads: the pipe fills.

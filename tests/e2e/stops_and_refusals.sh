@@ -74,6 +74,9 @@ wait_for_status "$run" 1
 expect_eq "an endless quote stream, SIGTERM: status" "$status" 143
 why=$(whole_lines_of "$scratch/D" '"IBM",11.25') || fail "an endless quote stream: D $why"
 [ -s "$scratch/D" ] || fail "an endless quote stream: no price line written"
+# The last line counts what the file holds: every line was flushed before it was counted.
+expect_eq "an endless quote stream, SIGTERM: standard error" "$(cat "$scratch/.stderr")" \
+  "quotewell: stopped by SIGTERM; $(wc -l <"$scratch/D") price lines written to D."
 
 # --- a signal ignored at the start stays ignored; SIGTERM still ends the run ---
 # The capture is a FIFO that nobody writes, so the run waits for it.

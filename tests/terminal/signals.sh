@@ -2,7 +2,8 @@
 # Signals and lost outputs during a run that reads its capture slowly through a FIFO.
 #
 #   SIGTERM, SIGHUP, SIGQUIT,  status 128 + signal (143, 129, 131, 141, 138, 152), through the
-#   SIGPIPE, SIGUSR1, SIGXCPU  one end: files flushed and closed, terminal restored
+#   SIGPIPE, SIGUSR1, SIGXCPU  one end: files flushed and closed, terminal restored, then
+#                              "quotewell: stopped by SIGTERM; N price lines written to D."
 #   the file size limit        (ulimit -f) no SIGXFSZ death: the run ends, terminal restored
 #   the terminal closes        (tmux kills the window: SIGHUP and a hung-up terminal) status 129
 #   SIGSEGV (a crash)          the shell sees 139; the terminal is still given back
@@ -111,6 +112,10 @@ for case in TERM:143 HUP:129 QUIT:131 PIPE:141 USR1:138 XCPU:152; do
   [ "$status" = "${case#*:}" ] || tt_fail "SIG$signal gave status $status, expected ${case#*:}"
   stop_writer
   check_price_file "SIG$signal"
+  # Standard error is the terminal: the last word stands below the restored text. (SIGPIPE
+  # is sent here by hand; the terminal still takes the line.)
+  tt_wait_text "quotewell: stopped by SIG$signal; " ||
+    tt_fail "SIG$signal: no closing line on the terminal"
   check_terminal_back "SIG$signal"
 done
 

@@ -114,6 +114,36 @@ void install(int signo, void (*handler)(int), int flags) {
   sigaction(signo, &action, nullptr);
 }
 
+// The name the run's last line gives a signal that ended it.
+std::string_view nameOfEndingSignal(int signo) {
+  switch (signo) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGPIPE:
+      return "SIGPIPE";
+    case SIGALRM:
+      return "SIGALRM";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
+    case SIGXCPU:
+      return "SIGXCPU";
+    case SIGVTALRM:
+      return "SIGVTALRM";
+    case SIGPROF:
+      return "SIGPROF";
+    default:
+      return "a signal";
+  }
+}
+
 }  // namespace
 
 void installSignalHandlers() {
@@ -150,7 +180,7 @@ void endIfSignalled() {
   const int signo = endSignal;
   if (signo == 0) return;
   endSignal = 0;
-  endProcess(128 + signo);
+  endProcessAtSignal(128 + signo, nameOfEndingSignal(signo));
 }
 
 bool takeResize() {
