@@ -24,6 +24,8 @@ in_blank() { example; crlf 'INPUT= DJNR.PRN' >"$scratch/IN"; }
 in_empty_name() { example; crlf 'INPUT=' >"$scratch/IN"; }
 in_long() { example; crlf "INPUT=DJNR.PRN$(printf '%.0s_' $(seq 62))" >"$scratch/IN"; }
 in_folder() { example; mkdir "$scratch/IN"; }
+# Each file's line comes in the order of the run's steps: IN's name before OUTQ's reading.
+in_plus_outq_folder() { in_plus; mkdir "$scratch/OUTQ"; }
 outq_no_folder() { example; crlf 'OUTPUT=prices\MONDAY.QIF' >"$scratch/OUTQ"; }
 outq_none() { example; crlf 'OUTPUT=NONE' >"$scratch/OUTQ"; }
 outq_capture() { example; crlf 'OUTPUT=djnr.prn' >"$scratch/OUTQ"; }
@@ -88,6 +90,7 @@ t "IN with a blank after ="     in_blank       ""          255   2   ""      "qu
 t "IN naming nothing"           in_empty_name  ""          255   2   ""      "quotewell: IN names no capture: nothing follows INPUT="
 t "IN naming 70 characters"     in_long        ""          255   2   ""      "quotewell: IN names a capture longer than 60 characters; only \"DJNR.PRN$(printf '%.0s_' $(seq 52))\" is used|quotewell: cannot open the capture DJNR.PRN$(printf '%.0s_' $(seq 52)): no such file"
 t "IN that is a folder"         in_folder      ""          255   2   ""      "quotewell: cannot read the parameter file IN: it is a folder" prices_written
+t "A+B.PRN, and OUTQ a folder"  in_plus_outq_folder "" 255   2   ""      "quotewell: IN names \"A+B.PRN\" as the capture, which is not a valid file name: '+' is not allowed|quotewell: cannot read the parameter file OUTQ: it is a folder"
 t "OUTQ naming a missing folder" outq_no_folder ""         255   2   ""      'quotewell: cannot create the price file prices\MONDAY.QIF: no such folder' "files_are DJNR.PRN OUTQ"
 t "OUTPUT=NONE"                 outq_none      ""          255   0   ""      "" "files_are DJNR.PRN OUTQ" capture_kept
 t "the price file is the capture" outq_capture ""          255   2   ""      "quotewell: the price file djnr.prn is the capture; it is left as it is and no price line is written" capture_kept
