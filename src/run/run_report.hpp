@@ -1,8 +1,10 @@
 // What a run's file steps came to, said as diagnostic lines: a capture or parameter file that
 // cannot be opened or read, a name that is not a valid file name, a price file that cannot be
 // emptied, created or written, a price file that is the capture. The run's line files tell it
-// the outcome of their steps; it never changes what the procedure does. At the end
-// it gives the run's outcome (for the /E status) and the closing line of a terminal run.
+// the outcome of their steps, the procedures only what no line file knows (the read-back's end,
+// each converted row), and it reads what else they decided in the program data; it never changes
+// what the procedures do. At the end it gives the run's outcome (for the /E status) and the
+// closing line of a terminal run.
 #pragma once
 
 #include <cstdint>
