@@ -42,7 +42,7 @@ struct PriceOutput {
 
   // What the writes came to.
   std::uint64_t heldAlready = 0;     // lines left out because the file held them
-  std::uint64_t headersWritten = 0;  // header lines, which the file's tally counts as lines
+  std::uint64_t headersWritten = 0;  // header lines, which the file counts among its lines
   bool endedLastLine = false;        // a line end was added to the file's last line
   LineOutcome last = LineOutcome::None;
   CommodityFit lastFit = CommodityFit::Fits;
