@@ -108,11 +108,17 @@ bool outputIsOn(const Text<60>& outName) {
 
 namespace {
 
-// The default price line, Quicken's into a file emptied at the start: every row of a capture
-// comes here, so the composing and the append are built into this one function, as they were
-// before other formats gave them more callers.
-[[gnu::flatten]] void writePlainLine(ConversionData& d, std::string_view tickerColumns) {
-  composePriceLine(d.PRICELINE.bytes(), tickerColumns, d.PRICE);
+// Every row's price line. The default one (Quicken's into a file emptied at the start) and a
+// dated format's usual one are composed here and appended by the one append built into this
+// function, as they were before other formats gave the append more callers; the dated line is
+// composed out of line, so that the scan stays as small as it was (bench/README.md, "The price
+// formats"). Every other case is written by writeFormattedLine.
+[[gnu::flatten]] void writePriceLine(ConversionData& d, std::string_view tickerColumns) {
+  if (d.output.plain()) {
+    composePriceLine(d.PRICELINE.bytes(), tickerColumns, d.PRICE);
+  } else if (!composeFormattedLine(d, tickerColumns)) {
+    return;
+  }
   files::APPENDLINE(d.PRICES);
 }
 
@@ -137,11 +143,7 @@ void CONVERT(ConversionData& d) {
     setFrom<7, 16>(d.WHOLE, line);
     d.PRICE = d.WHOLE;
   }
-  if (d.output.plain()) {
-    writePlainLine(d, line.view().substr(0, kLongestTicker));
-  } else {
-    writeFormattedLine(d, line.view().substr(0, kLongestTicker));
-  }
+  writePriceLine(d, line.view().substr(0, kLongestTicker));
 }
 
 }  // namespace convert

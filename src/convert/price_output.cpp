@@ -63,7 +63,7 @@ std::string_view tickerOfPlain(std::string_view columns) {
   return trimRight(columns.substr(0, kLongestTicker));
 }
 
-[[gnu::noinline]] void writeFormattedLinePlain(ConversionData& d, std::string_view tickerColumns) {
+[[gnu::noinline]] void writeFormattedLine(ConversionData& d, std::string_view tickerColumns) {
   PriceOutput& out = d.output;
   if (out.withheld) {
     out.last = LineOutcome::Withheld;
@@ -142,23 +142,21 @@ bool lettersAlone(std::uint64_t word, std::size_t length) {
 
 }  // namespace
 
-// The usual case built into one function with the line append, kept out of CONVERT so that the
-// default format's scan is built as before; the rest, and a ticker that does not fit the format,
-// go to the plain twin, which tells why. Marked hot, and its rare cases unlikely, because GCC
-// otherwise built the short copies of the append as string instructions and laid the usual
-// case out as the rare one (bench/README.md, "The price formats").
-[[gnu::noinline, gnu::flatten, gnu::hot]] void writeFormattedLine(ConversionData& d,
-                                                                  std::string_view tickerColumns) {
+// The usual case in one function of its own, so that the scan keeps the default format's line
+// and the one append built in; the rest, and a ticker that does not fit the format, go to
+// writeFormattedLine, which tells why (bench/README.md, "The price formats").
+[[gnu::noinline, gnu::flatten]] bool composeFormattedLine(ConversionData& d,
+                                                          std::string_view tickerColumns) {
   PriceOutput& out = d.output;
   if (!kWords || tickerColumns.size() < kLongestTicker || !commonDatedCase(out)) [[unlikely]] {
-    writeFormattedLinePlain(d, tickerColumns);
-    return;
+    writeFormattedLine(d, tickerColumns);
+    return false;
   }
   const std::uint64_t word = tickerWord(tickerColumns);
   const std::uint64_t differing = word ^ kEightBlanks;
   if (differing == 0) [[unlikely]] {
-    writeFormattedLinePlain(d, tickerColumns);  // a price of nothing
-    return;
+    writeFormattedLine(d, tickerColumns);  // a price of nothing
+    return false;
   }
   const std::size_t length = 8 - static_cast<std::size_t>(std::countl_zero(differing)) / 8;
   const std::string_view commodity = tickerColumns.substr(0, length);
@@ -167,12 +165,12 @@ bool lettersAlone(std::uint64_t word, std::size_t length) {
   const CommodityFacts facts = letters ? CommodityFacts{} : factsOfWord(word, length);
   if ((kind == FormatKind::Beancount || !letters) &&
       fitOf(kind, commodity, facts) != CommodityFit::Fits) [[unlikely]] {
-    writeFormattedLinePlain(d, tickerColumns);
-    return;
+    writeFormattedLine(d, tickerColumns);
+    return false;
   }
   composeDatedLine(d.PRICELINE.bytes(), out.line, commodity, facts, d.PRICE, true);
-  files::APPENDLINE(d.PRICES);
   out.last = LineOutcome::Written;
+  return true;
 }
 
 }  // namespace convert

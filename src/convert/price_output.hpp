@@ -65,13 +65,17 @@ std::string_view tickerOfPlain(std::string_view columns);
 // appending, made without being cut.
 void openPriceFile(ConversionData& data);
 
-// Writes the price line of the row whose ticker columns are given (the start of the row, which
-// holds at least eight bytes), in the data's format, with what appending asks: the line left out
-// when the file holds that price, the file's last line ended first, the header line first into
-// a file without one. The usual case of a dated format is written in one pass with the line
-// append (bench/README.md, "The price formats"); writeFormattedLinePlain is its plain twin, which
-// writes every case and which the tests check it against.
+// Writes the price line of the row whose ticker columns are given, in the data's format, with
+// what appending asks: the line left out when the file holds that price, the file's last line
+// ended first, the header line first into a file without one.
 void writeFormattedLine(ConversionData& data, std::string_view tickerColumns);
-void writeFormattedLinePlain(ConversionData& data, std::string_view tickerColumns);
+
+// The quick way of the usual case of a dated format (the file emptied at the start, no ticker
+// map, the header written, a ticker the format takes): composes the line into the price record
+// and gives true, for the caller to append it; any other case it hands to writeFormattedLine
+// and gives false. The ticker columns are the start of the row, which holds at least eight
+// bytes. Measured in bench/README.md, "The price formats"; the tests check it against
+// writeFormattedLine.
+bool composeFormattedLine(ConversionData& data, std::string_view tickerColumns);
 
 }  // namespace convert

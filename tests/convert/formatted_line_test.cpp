@@ -1,7 +1,7 @@
-// The quick writer of the dated formats' lines against its plain twin: over one table of rows
-// (tickers that need quotes, a map or a refusal, every byte in a ticker) in every format, with
-// and without a ticker map and appending, both must leave the same price file and tell the same
-// of each line.
+// The quick way of a dated format's usual line against the writer of every case: over one table
+// of rows (tickers that need quotes, a map or a refusal, every byte in a ticker) in every format,
+// with and without a ticker map and appending, both must leave the same price file and tell the
+// same of each line.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,8 +99,13 @@ std::string settingName(const ::testing::TestParamInfo<Setting>& setting) {
 class QuickWriter : public ::testing::TestWithParam<Setting> {};
 
 TEST_P(QuickWriter, WritesAndTellsWhatThePlainTwinDoes) {
-  const auto [quickFile, quickTold] = written(GetParam(), writeFormattedLine);
-  const auto [plainFile, plainTold] = written(GetParam(), writeFormattedLinePlain);
+  // As the conversion writes a row's line: composed the quick way and appended, or written by
+  // the writer of every case.
+  const auto quick = [](ConversionData& data, std::string_view tickerColumns) {
+    if (composeFormattedLine(data, tickerColumns)) files::APPENDLINE(data.PRICES);
+  };
+  const auto [quickFile, quickTold] = written(GetParam(), quick);
+  const auto [plainFile, plainTold] = written(GetParam(), writeFormattedLine);
   EXPECT_EQ(quickFile, plainFile);
   ASSERT_EQ(quickTold.size(), plainTold.size());
   const std::vector<std::string> tickers = tickerTable();
