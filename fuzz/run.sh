@@ -10,7 +10,7 @@ work=$(mktemp -d)
 artifacts_root=$(mktemp -d)  # kept when a target crashes, for its input
 trap 'rm -rf "$work"' EXIT
 status=0
-for target in line_reading read_until number conversion help_file help_window run_length price_lines; do
+for target in line_reading read_until number conversion help_file help_window run_length price_lines formatted_line; do
   binary="$build/fuzz/${target}_fuzz"
   if [[ ! -x $binary ]]; then
     echo "missing $binary" >&2
