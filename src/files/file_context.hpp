@@ -41,6 +41,8 @@ class FileContext {
     Empty,         // EMPTYFILE has emptied the file, or failed to
     Opened,        // isPlainFile has opened a closed file, or failed to: the code it left
     ReadRefused,   // DOS refused a read of the file: its error
+    ReadBack,      // the reads before lines are added to the file reached its end (code 0)
+    ReadBackCut,   // they stopped short of its end: the code they left (0: its data ended early)
     CreateFailed,  // the file could not be made, or opened to be added to
     CutFailed,     // the file was made but DOS refused to cut it to nothing
     AppendFailed,  // a line did not reach the file whole: the seek or a write was refused

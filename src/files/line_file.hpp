@@ -74,6 +74,7 @@ class LineFile {
   friend void endLastLine(LineFile& file);
   friend bool isPlainFile(LineFile& file);
   friend bool readToTheEnd(LineFile& file);
+  friend void endReadBack(const LineFile& file, bool whole, ErrorCode stopped);
   friend std::optional<platform::DosDateTime> lastWritten(LineFile& file);
   friend void closeLineFile(LineFile& file);
 
@@ -196,6 +197,9 @@ bool isPlainFile(LineFile& file);
 // Ctrl-Z. A read that DOS refuses ends the data as the end of the file does, and this tells the
 // two apart. False for a file that is not open or whose end cannot be found.
 bool readToTheEnd(LineFile& file);
+// Ends the reads of a file that lines are then added to, as its reader decided: tells that they
+// reached its end (`whole`), or stopped short of it with the code `stopped` that they left.
+void endReadBack(const LineFile& file, bool whole, ErrorCode stopped);
 // Opens the file if it is closed, and gives the local date and time it was last written;
 // nullopt for a device, a pipe or a FIFO, or when it cannot be opened.
 std::optional<platform::DosDateTime> lastWritten(LineFile& file);

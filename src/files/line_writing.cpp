@@ -303,6 +303,14 @@ bool readToTheEnd(LineFile& file) {
          dos.read(file.handle_, std::span(&next, 1)) == 1u && next == std::byte{26};
 }
 
+void endReadBack(const LineFile& file, bool whole, ErrorCode stopped) {
+  if (whole) {
+    file.context_.tell(file, FileContext::Step::ReadBack, 0);
+  } else {
+    file.context_.tell(file, FileContext::Step::ReadBackCut, stopped);
+  }
+}
+
 std::optional<platform::DosDateTime> lastWritten(LineFile& file) {
   file.clearError();
   if (!file.ensureOpen()) return std::nullopt;

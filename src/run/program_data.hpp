@@ -53,8 +53,8 @@ struct ProgramData : convert::ConversionData {
   // What the scan decided: no capture held a quote table, and the end message was shown.
   bool endMessageShown = false;
 
-  // The report that the procedures tell what no line file knows: how the read-back of the price
-  // file ended, and each row converted (for a price line the format cannot hold). The line files
+  // The report that the procedures tell what no line file knows: each row converted (for a price
+  // line the format cannot hold). The line files
   // tell it their own steps. nullptr when there is none; it only listens: nothing the procedures
   // do depends on it.
   RunReport* report = nullptr;

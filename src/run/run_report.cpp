@@ -79,6 +79,10 @@ void RunReport::afterStep(const files::LineFile& file, Step step, ErrorCode code
     case Step::ReadRefused:
       afterReadRefused(file, code);
       return;
+    case Step::ReadBack:
+    case Step::ReadBackCut:
+      if (&file == &d_.PRICES) afterPriceFileReadBack(step == Step::ReadBack, code);
+      return;
     case Step::CreateFailed:
     case Step::CutFailed:
     case Step::AppendFailed:

@@ -1,10 +1,10 @@
 // What a run's file steps came to, said as diagnostic lines: a capture or parameter file that
 // cannot be opened or read, a name that is not a valid file name, a price file that cannot be
 // emptied, created or written, a price file that is the capture. The run's line files tell it
-// the outcome of their steps, the procedures only what no line file knows (the read-back's end,
-// each converted row), and it reads what else they decided in the program data; it never changes
-// what the procedures do. At the end it gives the run's outcome (for the /E status) and the
-// closing line of a terminal run.
+// the outcome of their steps (the read-back's end among them), the procedures only what no line
+// file knows (each converted row), and it reads what else they decided in the program data; it
+// never changes what the procedures do. At the end it gives the run's outcome (for the /E status)
+// and the closing line of a terminal run.
 #pragma once
 
 #include <cstdint>
@@ -59,9 +59,6 @@ class RunReport {
     };
   }
 
-  // Appending: the price file read back to its end (`whole`) or not, with the error code the
-  // reads left.
-  void afterPriceFileReadBack(bool whole, files::ErrorCode code);
   // After a quote table's row is converted: a price line the format cannot hold is told, once
   // for each ticker.
   void afterConvert();
@@ -87,6 +84,9 @@ class RunReport {
   void afterCaptureOpen(files::ErrorCode code);
   void afterPriceFileEmptied(files::ErrorCode code);
   void afterPriceFileOpened(files::ErrorCode code);  // to be read back
+  // Appending: the price file read back to its end (`whole`) or not, with the error code the
+  // reads left.
+  void afterPriceFileReadBack(bool whole, files::ErrorCode code);
   // The first write of the price file that failed, with the lines appended whole before it.
   void afterPriceFileWriteFailed(Step step, files::ErrorCode code, std::uint64_t linesBefore);
   void captureReadFailed(files::ErrorCode code);

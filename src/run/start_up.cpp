@@ -6,7 +6,6 @@
 #include "platform/dos.hpp"
 #include "run/arguments.hpp"
 #include "run/main_procedure.hpp"
-#include "run/run_report.hpp"
 
 namespace run {
 namespace {
@@ -105,7 +104,6 @@ void settlePriceDate(ProgramData& d) {
 
 void readBackPriceFile(ProgramData& d) {
   convert::PriceOutput& out = d.output;
-  RunReport* const report = d.report;
   const auto code = [&d] { return d.files.errorCode(); };
   const bool headed = !convert::headerLine(out.format.kind).empty();
   const bool plain = files::isPlainFile(d.PRICES);
@@ -136,11 +134,11 @@ void readBackPriceFile(ProgramData& d) {
   // end would get the prices it holds a second time.
   const files::ErrorCode stopped = code();
   if (decide(dated && !files::readToTheEnd(d.PRICES))) {
-    if (report) report->afterPriceFileReadBack(false, stopped);
+    files::endReadBack(d.PRICES, false, stopped);
     out.withheld = true;
     return;
   }
-  if (report) report->afterPriceFileReadBack(true, 0);
+  files::endReadBack(d.PRICES, true, 0);
 }
 
 void startNextCapture(ProgramData& d, std::size_t index) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "failures/diagnostics.hpp"
 #include "run/price_settings.hpp"
@@ -61,6 +63,32 @@ Outcome runWith(RunFixture& f, const PriceSettings& settings) {
   outcome.prices = f.dos.readFile("D");
   outcome.closing = report.closingLine();
   return outcome;
+}
+
+// What the price file's steps told of how its reading ended, in a run with no report: each
+// step with its code. The steps are what the run's one observer hears.
+using Step = files::FileContext::Step;
+struct ToldStep {
+  Step step;
+  files::ErrorCode code;
+  bool operator==(const ToldStep&) const = default;
+};
+void PrintTo(const ToldStep& t, std::ostream* os) {
+  *os << "step " << static_cast<int>(t.step) << " code " << t.code;
+}
+
+std::vector<ToldStep> readBackSteps(RunFixture& f, const PriceSettings& settings) {
+  PriceChoice choice = choosePriceOutput(settings, f.files, {2027, 1, 3, 9, 0});
+  f.data.output = std::move(choice.output);
+  std::vector<ToldStep> told;
+  const files::ObservedSteps observed(
+      f.files, [&](const files::LineFile& file, Step step, files::ErrorCode code) {
+        if (&file == &f.data.PRICES && (step == Step::ReadBack || step == Step::ReadBackCut))
+          told.push_back({step, code});
+      });
+  f.run();
+  f.files.closeAll();
+  return told;
 }
 
 struct FormatCase {
@@ -286,6 +314,49 @@ TEST(Appending, APriceFileThatCannotBeReadBackGetsNothing) {
   EXPECT_EQ(outcome.said,
             "quotewell: cannot read back the price file D.: permission denied; no price line is "
             "added to it\n");
+}
+
+TEST(Appending, TheEndOfTheReadBackIsToldOnceWithHowItEnded) {
+  struct Case {
+    const char* what;
+    const char* format;
+    std::optional<std::string> held;  // nullopt: no price file yet
+    int failingRead;                  // 0: none
+    std::vector<ToldStep> told;
+  };
+  const Case cases[] = {
+      {"read to its end",
+       "ledger",
+       "P 2027-01-02 IBM 1 USD\nP 2027-01-02 X 2 USD\n",
+       0,
+       {{Step::ReadBack, 0}}},
+      {"an empty file", "ledger", "", 0, {{Step::ReadBack, 0}}},
+      {"Quicken's lines, which are only added to",
+       "quicken",
+       "\"IBM\",1\r\n",
+       0,
+       {{Step::ReadBack, 0}}},
+      // The capture's look-ahead is the first read and holds all of it; the price file's is the
+      // second.
+      {"a refused read",
+       "ledger",
+       "P 2027-01-02 IBM 1 USD\n",
+       2,
+       {{Step::ReadBackCut, platform::kAccessDenied}}},
+      {"no price file to read", "ledger", std::nullopt, 0, {}},
+  };
+  for (const Case& c : cases) {
+    RunFixture f(platform::testing::Terminal::Absent);
+    f.dos.writeFile("DJNR.PRN", kCapture);
+    if (c.held) f.dos.writeFile("D", *c.held);
+    PriceSettings settings;
+    settings.format = c.format;
+    if (std::string(c.format) != "quicken") settings.date = "2027-01-02";
+    settings.append = true;
+    if (c.failingRead > 0)
+      f.dos.failCall(platform::testing::CallKind::Read, c.failingRead, platform::kAccessDenied);
+    EXPECT_EQ(readBackSteps(f, settings), c.told) << c.what;
+  }
 }
 
 // --- The date ------------------------------------------------------------------------------
