@@ -81,6 +81,7 @@ std::string_view tickerOfPlain(std::string_view columns) {
     out.last = LineOutcome::NotWritable;
     out.lastFit = fit;
     out.lastTicker = ticker;
+    d.files.tell(d.PRICES, files::FileContext::Step::LineWithheld, 0);
     return;
   }
   std::string key;

@@ -67,7 +67,8 @@ void openPriceFile(ConversionData& data);
 
 // Writes the price line of the row whose ticker columns are given, in the data's format, with
 // what appending asks: the line left out when the file holds that price, the file's last line
-// ended first, the header line first into a file without one.
+// ended first, the header line first into a file without one. A line the format cannot hold is
+// left out, and the price file's context tells its observer so (LineWithheld).
 void writeFormattedLine(ConversionData& data, std::string_view tickerColumns);
 
 // The quick way of the usual case of a dated format (the file emptied at the start, no ticker

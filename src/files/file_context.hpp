@@ -48,6 +48,7 @@ class FileContext {
     AppendFailed,  // a line did not reach the file whole: the seek or a write was refused
     DiskFull,      // DOS took only part of a line's bytes: the disk is full
     CloseFailed,   // the close that writes the bytes DOS held back of a written file failed
+    LineWithheld,  // the file's writer left out a line that the file's format cannot hold
   };
   using StepObserver = std::function<void(const LineFile&, Step, ErrorCode)>;
   void setStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }

@@ -53,10 +53,8 @@ struct ProgramData : convert::ConversionData {
   // What the scan decided: no capture held a quote table, and the end message was shown.
   bool endMessageShown = false;
 
-  // The report that the procedures tell what no line file knows: each row converted (for a price
-  // line the format cannot hold). The line files
-  // tell it their own steps. nullptr when there is none; it only listens: nothing the procedures
-  // do depends on it.
+  // The run's report, which the line files tell their steps; the procedures tell it nothing, and
+  // nothing they do depends on it. nullptr when there is none.
   RunReport* report = nullptr;
 };
 

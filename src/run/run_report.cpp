@@ -90,6 +90,9 @@ void RunReport::afterStep(const files::LineFile& file, Step step, ErrorCode code
     case Step::CloseFailed:
       if (&file == &d_.PRICES) afterPriceFileWriteFailed(step, code, file.linesAppended());
       return;
+    case Step::LineWithheld:
+      if (&file == &d_.PRICES) tellNotWritable();
+      return;
   }
 }
 
@@ -292,14 +295,9 @@ void RunReport::afterPriceFileReadBack(bool whole, ErrorCode code) {
                     "; no price line is added to it");
 }
 
-void RunReport::afterConvert() {
-  // Asked after every row: the telling, with its strings, stays out of this hot check.
-  if (d_.output.last == convert::LineOutcome::NotWritable) tellNotWritable();
-}
-
 void RunReport::tellNotWritable() {
   const convert::PriceOutput& out = d_.output;
-  // The outcome stays until the next row's: a ticker told already is not told again.
+  // Every row of the ticker is withheld, but the ticker is told of once.
   if (!untoldTickers_.insert(out.lastTicker).second) return;
   const std::string& format = out.format.name;
   switch (out.lastFit) {

@@ -1,9 +1,9 @@
 // What a run's file steps came to, said as diagnostic lines: a capture or parameter file that
 // cannot be opened or read, a name that is not a valid file name, a price file that cannot be
-// emptied, created or written, a price file that is the capture. The run's line files tell it
-// the outcome of their steps (the read-back's end among them), the procedures only what no line
-// file knows (each converted row), and it reads what else they decided in the program data; it
-// never changes what the procedures do. At the end it gives the run's outcome (for the /E status)
+// emptied, created or written, a price file that is the capture, a price line that the format
+// cannot hold. The run's line files tell it the outcome of their steps (the price file's writer
+// tells it the lines it leaves out), and it reads what the procedures decided in the program
+// data; it never changes what they do. At the end it gives the run's outcome (for the /E status)
 // and the closing line of a terminal run.
 #pragma once
 
@@ -59,9 +59,6 @@ class RunReport {
     };
   }
 
-  // After a quote table's row is converted: a price line the format cannot hold is told, once
-  // for each ticker.
-  void afterConvert();
   // The main procedure has ended. When it showed the end message in a run without a terminal,
   // where no one sees that message, says so in its own words, naming each capture but those that
   // could not be opened or read, which their own lines have said (nothing when that is all of
@@ -91,7 +88,7 @@ class RunReport {
   void afterPriceFileWriteFailed(Step step, files::ErrorCode code, std::uint64_t linesBefore);
   void captureReadFailed(files::ErrorCode code);
   // Tells, once for each ticker, that the last row's price line cannot be written in the format.
-  [[gnu::noinline]] void tellNotWritable();
+  void tellNotWritable();
   // Whether the name is fit to be opened; if not, says why (the file's role, the key in its
   // parameter file) and gives false.
   bool checkName(std::string_view role, std::string_view parameterFile, std::string_view key,

@@ -2,7 +2,6 @@
 // handed to CONVERT, and a capture without quotes ends with the end message.
 #include "platform/ctrl_break.hpp"
 #include "run/main_procedure.hpp"
-#include "run/run_report.hpp"
 
 namespace run {
 namespace {
@@ -33,10 +32,7 @@ void readCapture(ProgramData& d) {
   // After a read that DOS refused nothing of the capture is known, so the scan goes no further.
   while (!decide(files::ATEND(d.CAPTURE)) && d.CAPTURE.readRefusal() == platform::kNoError) {
     const bool header = readNextLine(d);
-    if (decide(header)) {
-      convert::CONVERT(d);
-      if (d.report) d.report->afterConvert();
-    }
+    if (decide(header)) convert::CONVERT(d);
     d.screens.redisplayBoundFields();
   }
 }

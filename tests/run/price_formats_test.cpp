@@ -91,6 +91,25 @@ std::vector<ToldStep> readBackSteps(RunFixture& f, const PriceSettings& settings
   return told;
 }
 
+// The tickers of the price lines left out as the format cannot hold them, each as the observer
+// heard of it, in a run with no report.
+std::vector<std::string> withheldTickers(RunFixture& f, const PriceSettings& settings) {
+  PriceChoice choice = choosePriceOutput(settings, f.files, {2027, 1, 3, 9, 0});
+  f.data.output = std::move(choice.output);
+  std::vector<std::string> told;
+  const files::ObservedSteps observed(
+      f.files, [&](const files::LineFile& file, Step step, files::ErrorCode code) {
+        if (step != Step::LineWithheld) return;
+        EXPECT_EQ(&file, &f.data.PRICES);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(f.data.output.last, convert::LineOutcome::NotWritable);
+        told.push_back(f.data.output.lastTicker);
+      });
+  f.run();
+  f.files.closeAll();
+  return told;
+}
+
 struct FormatCase {
   const char* format;
   bool mapped;
@@ -356,6 +375,30 @@ TEST(Appending, TheEndOfTheReadBackIsToldOnceWithHowItEnded) {
     if (c.failingRead > 0)
       f.dos.failCall(platform::testing::CallKind::Read, c.failingRead, platform::kAccessDenied);
     EXPECT_EQ(readBackSteps(f, settings), c.told) << c.what;
+  }
+}
+
+// Each row left out is told once, with its ticker, in every format; the report says each ticker
+// once (EveryFormat).
+TEST(NotWritable, EachRowLeftOutIsToldWithItsTicker) {
+  const std::string capture =
+      kCapture + test_support::crlfLines({kHeader, decimalRow("3M", "97.000"), kHeader, "", kHeader,
+                                          decimalRow("IBM", "113.000")});
+  const struct {
+    const char* format;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"beancount", {"3M", "BR K", "3M", ""}},
+      {"ledger", {""}},
+      {"gnucash", {""}},
+  };
+  for (const auto& c : cases) {
+    RunFixture f(platform::testing::Terminal::Absent);
+    f.dos.writeFile("DJNR.PRN", capture);
+    PriceSettings settings;
+    settings.format = c.format;
+    settings.date = "2027-01-02";
+    EXPECT_EQ(withheldTickers(f, settings), c.told) << c.format;
   }
 }
 
