@@ -273,7 +273,6 @@ int runProgram(const std::vector<std::string>& arguments) {
     data.priceFileName = given.output;
     data.output = std::move(priceChoice.output);
     run::RunReport report(data, diagnostics, hostFacts(dos));
-    data.report = &report;
     // The line files tell the report each step they take, for as long as it lives.
     const files::ObservedSteps observed(files, report.stepObserver());
     diagnostics.setClosingLine([&report] { return report.closingLine(); });

@@ -13,8 +13,6 @@
 
 namespace run {
 
-class RunReport;
-
 using platform::Text;
 
 inline constexpr std::string_view kInFileName = "IN";
@@ -52,10 +50,6 @@ struct ProgramData : convert::ConversionData {
   bool outNameKeyed = false;
   // What the scan decided: no capture held a quote table, and the end message was shown.
   bool endMessageShown = false;
-
-  // The run's report, which the line files tell their steps; the procedures tell it nothing, and
-  // nothing they do depends on it. nullptr when there is none.
-  RunReport* report = nullptr;
 };
 
 }  // namespace run

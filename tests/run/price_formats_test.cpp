@@ -54,7 +54,6 @@ Outcome runWith(RunFixture& f, const PriceSettings& settings) {
   f.data.output = std::move(choice.output);
   RunReport report(f.data, diagnostics);
   const files::ObservedSteps observed(f.files, report.stepObserver());
-  f.data.report = &report;
   ::testing::internal::CaptureStderr();
   f.run();
   report.afterMainProcedure();

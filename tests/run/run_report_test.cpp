@@ -66,7 +66,6 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
     diagnostics.setHeadless();
     RunReport report(f.data, diagnostics);
     const files::ObservedSteps observed(f.files, report.stepObserver());
-    f.data.report = &report;
     if (c.nth > 0) f.dos.failCall(c.failingCall, c.nth, c.error);
     ::testing::internal::CaptureStderr();
     f.run();
@@ -86,7 +85,6 @@ TEST(RunReportTest, ACaptureThatCannotBeOpenedIsSaidOnce) {
   diagnostics.setHeadless();
   RunReport report(f.data, diagnostics);
   const files::ObservedSteps observed(f.files, report.stepObserver());
-  f.data.report = &report;
   ::testing::internal::CaptureStderr();
   f.run();
   report.afterMainProcedure();
@@ -107,7 +105,6 @@ TEST(RunReportTest, ATerminalRunHoldsItsLinesForTheEnd) {
     diagnostics.warn("X=abc: not taken");
     RunReport report(f.data, diagnostics);
     const files::ObservedSteps observed(f.files, report.stepObserver());
-    f.data.report = &report;
     diagnostics.setClosingLine([&report] { return report.closingLine(); });
     if (fails) f.dos.failCall(CallKind::Write, 2, platform::kAccessDenied);
     ::testing::internal::CaptureStderr();
