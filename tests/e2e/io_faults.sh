@@ -16,6 +16,7 @@
 #   the price file cannot be emptied at the start         no line added to its old lines
 #   the cut of a price file just created fails            that cut is reported, nothing else
 #   the price file cannot be made at the first quote      no line at all, not the later ones
+#   --append: the open for writing at the first line fails  no line after the lost one
 #   another program cuts the capture while it is read     "shrank", no line from past the cut
 . "$(dirname "$0")/lib.sh"
 
@@ -235,6 +236,44 @@ for errno in EIO ENOSPC EPERM; do
   expect_failed "making the price file fails with $errno" \
     "quotewell: cannot create the price file D.: "
   [ ! -s "$prices" ] || fail "making the price file fails with $errno: D holds $(wc -l <"$prices") lines"
+done
+
+# --- appending: the price file cannot be opened for writing at the first line ---
+# With --append the file is held open for reading until its first write, which opens it for
+# writing. When that open fails, the first line is lost, and no later line may follow it.
+# Before, the next line's open worked and the file got a blank line and every line after the
+# lost one, with "0 price lines reached it". Every open of the price file fails in turn.
+printf 'an old line\r\n' >"$scratch/.old"
+appending() {  # appending STRACE-ARGS...: one --append run; sets $status and $stderr_text
+  cp "$scratch/.old" "$prices"
+  status=0
+  (cd "$scratch" && strace -o /dev/null -P "$prices" "$@" "$program" /E --append </dev/null \
+    >.stdout 2>.stderr) || status=$?
+  stderr_text=$(cat "$scratch/.stderr")
+}
+appending -e trace=openat
+cp "$prices" "$scratch/.appended"
+expect_eq "a clean --append run: status" "$status" 0
+(cd "$scratch" && cp .old D && strace -o .opens -P "$prices" -e trace=openat "$program" /E \
+  --append </dev/null >/dev/null 2>&1)
+opens=$(grep -c '^openat' "$scratch/.opens")
+for ((n = 1; n <= opens; n++)); do
+  for errno in EIO EAGAIN; do
+    appending -e trace=openat -e inject=openat:error=$errno:when=$n
+    what="--append, open $n of $opens of the price file fails with $errno"
+    if [ "$status" = 0 ]; then
+      cmp -s "$prices" "$scratch/.appended" || fail "$what: status 0, but the file differs"
+      continue
+    fi
+    expect_eq "$what: status" "$status" 2
+    case "$stderr_text" in
+      "quotewell: "*) ;;
+      *) fail "$what: standard error [$stderr_text]" ;;
+    esac
+    problem=$(whole_prefix "$prices" "$scratch/.appended") || fail "$what: the price file $problem"
+    cmp -s -n "$(stat -c %s "$scratch/.old")" "$prices" "$scratch/.old" ||
+      fail "$what: the old line is gone"
+  done
 done
 
 # --- the capture shrinks while it is read ---

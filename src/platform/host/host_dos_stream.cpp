@@ -108,17 +108,6 @@ bool HostDos::Stream::openWriteEnd(HostDos& dos) {
 std::optional<std::uint32_t> HostDos::Stream::write(HostDos& dos,
                                                     std::span<const std::byte> bytes) {
   if (bytes.empty()) return 0;  // nothing to cut on a device
-  if (writeProtected && !reopenForWriting(dos)) {
-    if (dos.lastError_ == kNoError) return static_cast<std::uint32_t>(bytes.size());  // ignored
-    return std::nullopt;
-  }
-  if (openOutLater && !openWriteEnd(dos)) return std::nullopt;
-  if (dos.sizeOf(id)) {
-    // Standard output sent to a file this process also has open: the file's buffered bytes go
-    // first, to keep the bytes in order, and its size must be asked of the host next time.
-    dos.flushFile(id);
-    dos.forgetSize(id);
-  }
   // After a failed or short write a stream takes no more, so that no line follows a lost one,
   // as a plain file after a full disk. Standard error is the exception: each of its lines
   // stands alone, and one that is lost is only dropped.
@@ -126,6 +115,23 @@ std::optional<std::uint32_t> HostDos::Stream::write(HostDos& dos,
   if (full && keepsLines) {
     dos.succeed();
     return 0;
+  }
+  // A write end that cannot be opened loses these bytes the same way: an open that works at
+  // the next line would put that line after the lost one.
+  if (writeProtected && !reopenForWriting(dos)) {
+    if (dos.lastError_ == kNoError) return static_cast<std::uint32_t>(bytes.size());  // ignored
+    full = keepsLines;
+    return std::nullopt;
+  }
+  if (openOutLater && !openWriteEnd(dos)) {
+    full = keepsLines;
+    return std::nullopt;
+  }
+  if (dos.sizeOf(id)) {
+    // Standard output sent to a file this process also has open: the file's buffered bytes go
+    // first, to keep the bytes in order, and its size must be asked of the host next time.
+    dos.flushFile(id);
+    dos.forgetSize(id);
   }
   std::size_t done = 0;
   while (done < bytes.size()) {

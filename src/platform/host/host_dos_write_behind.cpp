@@ -290,6 +290,9 @@ std::optional<std::uint32_t> HostDos::PlainFile::write(HostDos& dos,
   }
   if (writeProtected && !reopenForWriting(dos)) {
     if (dos.lastError_ == kNoError) return static_cast<std::uint32_t>(bytes.size());  // ignored
+    // These bytes are lost, so no later write may reach the file either: an open that works
+    // at the next line would put that line after the lost one.
+    full = true;
     return std::nullopt;
   }
   return bufferWrite(dos, bytes);
