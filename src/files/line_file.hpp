@@ -191,7 +191,7 @@ void openToAppend(LineFile& file);
 void endLastLine(LineFile& file);
 // Opens the file if it is closed (an opening the context tells), and tells whether it is a
 // plain file whose lines can be read back; a device, a pipe or a FIFO cannot. False when it
-// cannot be opened.
+// cannot be opened, or when the host cannot tell what it is (then with the error set).
 bool isPlainFile(LineFile& file);
 // After reads up to ATEND: whether they reached the end of the file's data, its last byte or a
 // Ctrl-Z. A read that DOS refuses ends the data as the end of the file does, and this tells the

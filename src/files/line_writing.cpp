@@ -287,7 +287,11 @@ bool isPlainFile(LineFile& file) {
     file.context_.tell(file, FileContext::Step::Opened, file.context_.errorCode());
     if (!opened) return false;
   }
-  return file.dos().fileDateTime(file.handle_).has_value();
+  if (file.dos().fileDateTime(file.handle_)) return true;
+  // A device has no date and sets no error; a date that the host could not read does, and the
+  // file may well be a plain one.
+  if (file.dos().lastError() != platform::kNoError) file.failWithDosError();
+  return false;
 }
 
 bool readToTheEnd(LineFile& file) {

@@ -116,7 +116,13 @@ void readBackPriceFile(ProgramData& d) {
     return;
   }
   // A device, a pipe or a FIFO holds nothing to read back; its reader gets the lines as new.
+  // A file whose kind the host could not tell may hold prices, so it is not added to.
   if (decide(!plain)) {
+    if (const files::ErrorCode unknown = code(); decide(unknown != 0)) {
+      files::endReadBack(d.PRICES, false, unknown);
+      out.withheld = true;
+      return;
+    }
     out.headerDue = headed;
     return;
   }

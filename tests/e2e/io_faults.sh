@@ -17,6 +17,7 @@
 #   the cut of a price file just created fails            that cut is reported, nothing else
 #   the price file cannot be made at the first quote      no line at all, not the later ones
 #   --append: the open for writing at the first line fails  no line after the lost one
+#   --append: a stat of the price file fails              as clean, or told and the file kept
 #   another program cuts the capture while it is read     "shrank", no line from past the cut
 . "$(dirname "$0")/lib.sh"
 
@@ -275,6 +276,45 @@ for ((n = 1; n <= opens; n++)); do
       fail "$what: the old line is gone"
   done
 done
+
+# --- appending: the host cannot tell what the price file is ---
+# A stat of the price file fails (EIO) at each call in turn during a ledger --append run. A
+# file taken for a FIFO is not read back, so its prices would be added a second time: the run
+# must either go as the clean one or leave the file as it was and say why. Before, a failed
+# stat of the open file made it a FIFO: every price again, and status 0.
+dated=(-f ledger --date=2027-01-02 --append -o prices.db)
+# The file holds the first price of the capture, which the run must not add again.
+rm -f "$scratch/prices.db"
+(cd "$scratch" && "$program" "${dated[@]}" </dev/null >/dev/null 2>&1)
+head -n 1 "$scratch/prices.db" >"$scratch/.held"
+stat_case() {  # stat_case STRACE-ARGS...: one run; sets $status and $stderr_text
+  cp "$scratch/.held" "$scratch/prices.db"
+  status=0
+  (cd "$scratch" && strace -o /dev/null -P "$scratch/prices.db" -e trace=newfstatat,fstat \
+    "$@" "$program" /E "${dated[@]}" </dev/null >.stdout 2>.stderr) || status=$?
+  stderr_text=$(cat "$scratch/.stderr")
+}
+stat_case
+cp "$scratch/prices.db" "$scratch/.dated"
+expect_eq "a clean ledger --append run: status" "$status" 0
+(cd "$scratch" && cp .held prices.db && strace -o .stats -P "$scratch/prices.db" \
+  -e trace=newfstatat,fstat "$program" /E "${dated[@]}" </dev/null >/dev/null 2>&1)
+stats=$(grep -cE '^(newfstatat|fstat)' "$scratch/.stats")
+for ((n = 1; n <= stats; n++)); do
+  stat_case -e inject=newfstatat,fstat:error=EIO:when=$n
+  what="ledger --append, stat $n of $stats of the price file fails"
+  if [ "$status" = 0 ]; then
+    cmp -s "$scratch/prices.db" "$scratch/.dated" || fail "$what: status 0, but the file differs"
+    continue
+  fi
+  expect_eq "$what: status" "$status" 2
+  case "$stderr_text" in
+    "quotewell: "*) ;;
+    *) fail "$what: standard error [$stderr_text]" ;;
+  esac
+  cmp -s "$scratch/prices.db" "$scratch/.held" || fail "$what: the file was changed"
+done
+rm -f "$scratch/prices.db"
 
 # --- the capture shrinks while it is read ---
 # The run is held at entry to its sixth read of the capture (strace delays it) while the

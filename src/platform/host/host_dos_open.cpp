@@ -378,7 +378,8 @@ std::optional<DosDateTime> HostDos::fileDateTime(Handle handle) {
   struct stat st {};
   ++systemCalls_;
   if (::fstat(file->inFd >= 0 ? file->inFd : file->outFd, &st) != 0) {
-    fail(faultOf(errno, HostCall::Read).error);
+    const int err = errno;
+    failFromHost(faultOf(err, HostCall::Read).error, err);
     return std::nullopt;
   }
   std::tm local{};
