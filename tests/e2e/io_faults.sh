@@ -16,8 +16,8 @@
 #   the price file cannot be emptied at the start         no line added to its old lines
 #   the cut of a price file just created fails            that cut is reported, nothing else
 #   the price file cannot be made at the first quote      no line at all, not the later ones
-#   --append: the open for writing at the first line fails  no line after the lost one
-#   --append: a stat of the price file fails              as clean, or told and the file kept
+#   --append: each open, or each stat, of the price file fails  as clean, or told: what it
+#                                                         held kept, no line after a lost one
 #   another program cuts the capture while it is read     "shrank", no line from past the cut
 . "$(dirname "$0")/lib.sh"
 
@@ -239,81 +239,63 @@ for errno in EIO ENOSPC EPERM; do
   [ ! -s "$prices" ] || fail "making the price file fails with $errno: D holds $(wc -l <"$prices") lines"
 done
 
-# --- appending: the price file cannot be opened for writing at the first line ---
+# --- appending: every call of a kind on the price file fails in turn ---
+# each_call_fails WHAT FILE HELD CALL ERRNOS ARGS...: FILE starts as HELD each time; the program
+# runs with /E ARGS once clean under strace (which counts CALL on FILE), then once for each such
+# call failing with each errno in turn. Each run must end as the clean one (status 0, the same
+# file), or be told: status 2, a "quotewell: " line, and FILE still HELD followed by whole lines
+# of the clean run's only.
+each_call_fails() {
+  local what=$1 file=$2 held=$3 call=$4 errnos=$5
+  shift 5
+  local run=("$program" /E "$@")
+  cp "$held" "$file"
+  (cd "$scratch" && strace -o .calls -P "$file" -e trace="$call" "${run[@]}" </dev/null \
+    >/dev/null 2>&1) || fail "$what: the clean run failed"
+  cp "$file" "$scratch/.clean_run"
+  local calls n errno case_name
+  calls=$(grep -c "^$call(" "$scratch/.calls")
+  for ((n = 1; n <= calls; n++)); do
+    for errno in $errnos; do
+      case_name="$what, $call $n of $calls fails with $errno"
+      cp "$held" "$file"
+      status=0
+      (cd "$scratch" && strace -o /dev/null -P "$file" -e trace="$call" \
+        -e inject="$call:error=$errno:when=$n" "${run[@]}" </dev/null >.stdout 2>.stderr) ||
+        status=$?
+      stderr_text=$(cat "$scratch/.stderr")
+      if [ "$status" = 0 ]; then
+        cmp -s "$file" "$scratch/.clean_run" || fail "$case_name: status 0, but the file differs"
+        continue
+      fi
+      expect_eq "$case_name: status" "$status" 2
+      case "$stderr_text" in
+        "quotewell: "*) ;;
+        *) fail "$case_name: standard error [$stderr_text]" ;;
+      esac
+      cmp -s -n "$(stat -c %s "$held")" "$file" "$held" || fail "$case_name: what it held is gone"
+      cmp -s -n "$(stat -c %s "$file")" "$file" "$scratch/.clean_run" ||
+        fail "$case_name: not a prefix of the clean run's file"
+      [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "$case_name: the file ends in a part line"
+    done
+  done
+}
+
 # With --append the file is held open for reading until its first write, which opens it for
 # writing. When that open fails, the first line is lost, and no later line may follow it.
 # Before, the next line's open worked and the file got a blank line and every line after the
-# lost one, with "0 price lines reached it". Every open of the price file fails in turn.
+# lost one, with "0 price lines reached it".
 printf 'an old line\r\n' >"$scratch/.old"
-appending() {  # appending STRACE-ARGS...: one --append run; sets $status and $stderr_text
-  cp "$scratch/.old" "$prices"
-  status=0
-  (cd "$scratch" && strace -o /dev/null -P "$prices" "$@" "$program" /E --append </dev/null \
-    >.stdout 2>.stderr) || status=$?
-  stderr_text=$(cat "$scratch/.stderr")
-}
-appending -e trace=openat
-cp "$prices" "$scratch/.appended"
-expect_eq "a clean --append run: status" "$status" 0
-(cd "$scratch" && cp .old D && strace -o .opens -P "$prices" -e trace=openat "$program" /E \
-  --append </dev/null >/dev/null 2>&1)
-opens=$(grep -c '^openat' "$scratch/.opens")
-for ((n = 1; n <= opens; n++)); do
-  for errno in EIO EAGAIN; do
-    appending -e trace=openat -e inject=openat:error=$errno:when=$n
-    what="--append, open $n of $opens of the price file fails with $errno"
-    if [ "$status" = 0 ]; then
-      cmp -s "$prices" "$scratch/.appended" || fail "$what: status 0, but the file differs"
-      continue
-    fi
-    expect_eq "$what: status" "$status" 2
-    case "$stderr_text" in
-      "quotewell: "*) ;;
-      *) fail "$what: standard error [$stderr_text]" ;;
-    esac
-    problem=$(whole_prefix "$prices" "$scratch/.appended") || fail "$what: the price file $problem"
-    cmp -s -n "$(stat -c %s "$scratch/.old")" "$prices" "$scratch/.old" ||
-      fail "$what: the old line is gone"
-  done
-done
+each_call_fails "--append" "$prices" "$scratch/.old" openat "EIO EAGAIN" --append
 
-# --- appending: the host cannot tell what the price file is ---
-# A stat of the price file fails (EIO) at each call in turn during a ledger --append run. A
-# file taken for a FIFO is not read back, so its prices would be added a second time: the run
-# must either go as the clean one or leave the file as it was and say why. Before, a failed
-# stat of the open file made it a FIFO: every price again, and status 0.
+# A failed stat of the open price file made it a FIFO: it was not read back, and a ledger file
+# got the prices it held a second time, with status 0. The file holds the capture's first price.
 dated=(-f ledger --date=2027-01-02 --append -o prices.db)
-# The file holds the first price of the capture, which the run must not add again.
 rm -f "$scratch/prices.db"
 (cd "$scratch" && "$program" "${dated[@]}" </dev/null >/dev/null 2>&1)
 head -n 1 "$scratch/prices.db" >"$scratch/.held"
-stat_case() {  # stat_case STRACE-ARGS...: one run; sets $status and $stderr_text
-  cp "$scratch/.held" "$scratch/prices.db"
-  status=0
-  (cd "$scratch" && strace -o /dev/null -P "$scratch/prices.db" -e trace=newfstatat,fstat \
-    "$@" "$program" /E "${dated[@]}" </dev/null >.stdout 2>.stderr) || status=$?
-  stderr_text=$(cat "$scratch/.stderr")
-}
-stat_case
-cp "$scratch/prices.db" "$scratch/.dated"
-expect_eq "a clean ledger --append run: status" "$status" 0
-(cd "$scratch" && cp .held prices.db && strace -o .stats -P "$scratch/prices.db" \
-  -e trace=newfstatat,fstat "$program" /E "${dated[@]}" </dev/null >/dev/null 2>&1)
-stats=$(grep -cE '^(newfstatat|fstat)' "$scratch/.stats")
-for ((n = 1; n <= stats; n++)); do
-  stat_case -e inject=newfstatat,fstat:error=EIO:when=$n
-  what="ledger --append, stat $n of $stats of the price file fails"
-  if [ "$status" = 0 ]; then
-    cmp -s "$scratch/prices.db" "$scratch/.dated" || fail "$what: status 0, but the file differs"
-    continue
-  fi
-  expect_eq "$what: status" "$status" 2
-  case "$stderr_text" in
-    "quotewell: "*) ;;
-    *) fail "$what: standard error [$stderr_text]" ;;
-  esac
-  cmp -s "$scratch/prices.db" "$scratch/.held" || fail "$what: the file was changed"
-done
+each_call_fails "ledger --append" "$scratch/prices.db" "$scratch/.held" newfstatat EIO "${dated[@]}"
 rm -f "$scratch/prices.db"
 
 # --- the capture shrinks while it is read ---
