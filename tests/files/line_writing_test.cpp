@@ -119,10 +119,25 @@ TEST_F(Writing, WriteThatDosTakesOnlyPartOfIsAccessDenied) {
   EXPECT_EQ(code(), platform::kAccessDenied);
 }
 
-TEST_F(Writing, EmptyFileCutsWithoutChangingReadState) {
+// EMPTYFILE and CREATEFILE alike empty an existing file that is not open, leave it open for
+// writing but not positioned for reading, and the next line is its only one.
+struct EmptyingCase {
+  const char* title;
+  void (*empty)(LineFile&);
+  const char* name;
+};
+
+void PrintTo(const EmptyingCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class EmptiesAnExistingFile : public LineFileTest,
+                              public ::testing::WithParamInterface<EmptyingCase> {};
+
+TEST_P(EmptiesAnExistingFile, AndOpensItForTheNextLine) {
   ASSERT_TRUE(dos.writeFile("D", "OLD\r\nLINES\r\n"));
-  auto prices = bind("D");
-  EMPTYFILE(prices->file);
+  auto prices = bind(GetParam().name);
+  GetParam().empty(prices->file);
   EXPECT_EQ(code(), 0);
   EXPECT_TRUE(prices->file.isOpen());
   EXPECT_FALSE(prices->file.isPositioned());
@@ -131,6 +146,10 @@ TEST_F(Writing, EmptyFileCutsWithoutChangingReadState) {
   APPENDLINE(prices->file);
   EXPECT_EQ(dos.readFile("D"), "NEW\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, EmptiesAnExistingFile,
+                         ::testing::Values(EmptyingCase{"EmptyFile", EMPTYFILE, "D"},
+                                           EmptyingCase{"CreateFile", CREATEFILE, "D."}));
 
 TEST_F(Writing, EmptyFileOnAMissingFileCreatesNothing) {
   auto prices = bind("D.");
@@ -198,18 +217,6 @@ TEST_F(Writing, AFileThatCouldNotBeMadeGetsNoLaterLine) {
   APPENDLINE(prices->file);
   EXPECT_EQ(code(), platform::kTooManyOpenFiles);
   EXPECT_EQ(dos.readFile("D"), std::nullopt);
-}
-
-TEST_F(Writing, CreateFileEmptiesAnExistingClosedFileAndOpensIt) {
-  ASSERT_TRUE(dos.writeFile("D", "OLD\r\n"));
-  auto prices = bind("D.");
-  CREATEFILE(prices->file);
-  EXPECT_EQ(code(), 0);
-  EXPECT_TRUE(prices->file.isOpen());
-  EXPECT_EQ(dos.readFile("D"), "");
-  prices->setRecord("NEW");
-  APPENDLINE(prices->file);
-  EXPECT_EQ(dos.readFile("D"), "NEW\r\n");
 }
 
 TEST_F(Writing, CreateFileOnAnOpenFileChangesNothing) {
