@@ -3,12 +3,9 @@
 # the price file as given, cut to their fields; - (standard input) makes the run headless even
 # in a terminal, since the display cannot share the stream.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
+tt_need_program
 
 row() { sed -n "${1}p"; }
 expect_row() {  # expect_row ROW TEXT [SCREEN]

@@ -6,11 +6,8 @@
 # same fault is an ordinary failure: no prompt, no wait, the price file left as it was.
 # Needs to mount a file system (root in a machine that allows it); skips otherwise.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
 PRICES='"IBM",112.5\r\n"DEC",96\r\n"AAPL",41.375\r\n"FIDFX",12.345\r\n"VANGX",28.11\r\n'
 RO=$TT_DIR/ro
 mkdir "$RO"

@@ -4,12 +4,8 @@
 # price file keeps the lines written so far, and the terminal says the run was stopped and how
 # many lines it wrote.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 
 mkfifo "$TT_DIR/DJNR.PRN"
 (

@@ -5,9 +5,7 @@
 #     prompt waits for an answer once the screen is given back
 #   the help file on /dev/zero, F1                     SIGTERM ends the run (143) at once
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
 command -v strace >/dev/null 2>&1 || {
   echo "strace is not installed: skipped"
@@ -19,7 +17,6 @@ strace -f -o /dev/null true 2>/dev/null || {
   exit 77
 }
 PROGRAM=$(cd "$BUILD" && pwd)/quotewell
-HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 
 tt_start_shell TERM=xterm-256color LANG=C.UTF-8
 

@@ -4,9 +4,7 @@
 # their own colour, Esc closes help and the wait goes on; without a help file the box "No help
 # is available" shows, Esc removes it, and the run ends with a line on where help was looked for.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
 [ -f "$BUILD/DARERA.HLP" ] || tt_fail "$BUILD/DARERA.HLP is not built"
 mkdir "$TT_DIR/bin"

@@ -10,15 +10,11 @@
 #   PATH empty, 10,000 chars,  F1 finds the help file when its folder is on PATH within the
 #   an entry that is a file    first 255 characters, else "No help is available"; never a crash
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
+tt_need_program
 [ -f "$BUILD/DARERA.HLP" ] || tt_fail "$BUILD/DARERA.HLP is not built"
 ESC=$'\e'
-END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
 printf 'nothing\r\nto convert\r\n' >"$TT_DIR/DJNR.PRN"
 mkdir "$TT_DIR/helpdir"
 cp "$BUILD/DARERA.HLP" "$TT_DIR/helpdir/"

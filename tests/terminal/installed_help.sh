@@ -6,9 +6,7 @@
 # help and the next key ends the run with status 255. A damaged help file there gives the help
 # window's own message and the run goes on.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
 TT_SOCKET="qwinst$$"
 

@@ -1,7 +1,11 @@
 # Helpers for the terminal tests: a private tmux server (its own socket, killed at the end)
-# with one 80x25 session in a temporary folder. Source it, then call tt_init.
+# with one 80x25 session in a temporary folder. Source it as `. lib.sh BUILD SOURCE` (the
+# test's own arguments), then call tt_init. It sets BUILD and SOURCE, PROGRAM (the program
+# built in BUILD), and the texts the tests look for: HEADER (a quote table's column titles)
+# and END_MESSAGE (the end message of a capture without quotes).
 #
 #   tt_init                      skip (77) without tmux; make TT_DIR; clean up on exit
+#   tt_need_program              fails unless PROGRAM is built
 #   tt_start CMD [ARG...]        a session running the command in TT_DIR
 #   tt_start_shell [VAR=VALUE...] a session running sh with the prompt "qw-prompt$ "
 #   tt_run COMMAND               types the command line into the shell; its status goes to a file
@@ -15,6 +19,12 @@
 #   tt_resize W H                resizes the pane
 #   tt_fail MESSAGE              reports, shows the screen and exits 1
 
+BUILD=$1
+SOURCE=$2
+PROGRAM=$BUILD/quotewell
+HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
+END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
+
 tt_init() {
   if ! command -v tmux >/dev/null 2>&1; then
     echo "tmux is not installed: skipped"
@@ -24,6 +34,10 @@ tt_init() {
   TT_SESSION="main"
   TT_DIR=$(mktemp -d) || exit 1
   trap tt_cleanup EXIT
+}
+
+tt_need_program() {
+  [ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
 }
 
 tt_tmux() { tmux -L "$TT_SOCKET" -f /dev/null "$@"; }

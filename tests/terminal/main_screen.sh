@@ -3,14 +3,10 @@
 # message when no quote table is found, a key ending the run with 255 and the shell's screen
 # back; a run with quotes ending by itself; a larger pane and a resize during the wait.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
+tt_need_program
 ESC=$'\e'
-HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 
 row() { sed -n "${1}p"; }
 expect_row() {  # expect_row ROW TEXT [SCREEN]

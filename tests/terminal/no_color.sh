@@ -2,13 +2,9 @@
 # NO_COLOR: set and not empty, it gives the monochrome display, cell for cell and colour for
 # colour as /M does; /C on the command line wins over it, and an empty NO_COLOR changes nothing.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
-END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
+tt_need_program
 printf 'nothing\r\n' >"$TT_DIR/DJNR.PRN"
 
 # The screen at the final wait of the command line, every cell with its colours.

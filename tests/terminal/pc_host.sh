@@ -3,9 +3,7 @@
 # colours and in monochrome, a redraw after a resize, F1, Shift-F1, Ctrl-C and SIGTERM as the
 # program sees them, and the shell's screen and prompt back after every end.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
 DEMO=$BUILD/tests/terminal/pc_demo
 [ -x "$DEMO" ] || tt_fail "$DEMO is not built"

@@ -3,13 +3,8 @@
 # say what it could not do (a missing capture), or else one closing line on the price file;
 # and with /E the status a script can test, also after a quit from the stop window.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
-HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
 
 # The screen without its empty lines.
 shown() { tt_capture | sed '/^$/d'; }

@@ -15,13 +15,9 @@
 # from before the run is back), attributes are reset, and the shell takes and echoes a command.
 # The price file holds whole lines, a prefix of what the whole capture gives.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
-HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
+tt_need_program
 writer=
 trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; tt_cleanup' EXIT
 

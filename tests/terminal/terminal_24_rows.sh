@@ -4,16 +4,11 @@
 # on an 80x25 terminal, one row higher, and a resize either way keeps them so. Only while a help
 # page of 25 rows is up (the one thing that draws on row 1) does it show the notice instead.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
 HELPC=$BUILD/tools/helpc/helpc
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
+tt_need_program
 [ -x "$HELPC" ] || tt_fail "$HELPC is not built"
-HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
-END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
 
 # The pane, one line per row: the row's text, then its colours cell by cell (characters left
 # out), with the time of a halt report masked, since a minute may pass between two captures.

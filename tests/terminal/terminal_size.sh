@@ -4,15 +4,10 @@
 # smaller one (but 80x24, terminal_24_rows.sh), where the run converts and keys work as usual,
 # and the display as soon as the terminal is large enough.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
+tt_need_program
 ESC=$'\e'
-HEADER='          CLOSE     OPEN      HIGH      LOW       LAST'
-END_MESSAGE='No stocks found - Press F1 for help - Any other key to exit'
 
 row() { sed -n "${1}p"; }
 row_colours() { tt_row_colours "$@"; }

@@ -5,12 +5,9 @@
 # /etc/terminfo, /lib/terminfo and /usr/share/terminfo, for a name it finds in none of them.
 # Without the description it runs headless, so the screen tells the two apart.
 set -u
-BUILD=$1
-SOURCE=$2
-. "$SOURCE/tests/terminal/lib.sh" || exit 1
+. "$2/tests/terminal/lib.sh" "$@" || exit 1
 tt_init
-PROGRAM=$BUILD/quotewell
-[ -x "$PROGRAM" ] || tt_fail "$PROGRAM is not built"
+tt_need_program
 command -v tic >/dev/null 2>&1 && command -v infocmp >/dev/null 2>&1 || {
   echo "tic or infocmp is not installed: skipped"
   exit 77
