@@ -53,11 +53,8 @@ Outcome runWith(RunFixture& f, const PriceSettings& settings) {
   }
   f.data.output = std::move(choice.output);
   RunReport report(f.data, diagnostics);
-  const files::ObservedSteps observed(f.files, report.stepObserver());
   ::testing::internal::CaptureStderr();
-  f.run();
-  report.afterMainProcedure();
-  f.files.closeAll();
+  f.runWatchedBy(report);
   outcome.said = ::testing::internal::GetCapturedStderr();
   outcome.prices = f.dos.readFile("D");
   outcome.closing = report.closingLine();

@@ -9,6 +9,7 @@
 #include "platform/testing/fake_dos.hpp"
 #include "platform/testing/fake_pc.hpp"
 #include "run/main_procedure.hpp"
+#include "run/run_report.hpp"
 #include "screen/screens.hpp"
 #include "support/quote_table.hpp"
 
@@ -29,6 +30,14 @@ struct RunFixture {
   ProgramData data{files, screens, help};
 
   void run() { mainProcedure(data); }
+  // The run as main makes it: the report hears the line files' steps while the procedure runs
+  // and while the files are closed, and reads what the procedure recorded after it.
+  void runWatchedBy(RunReport& report) {
+    const files::ObservedSteps observed(files, report.stepObserver());
+    run();
+    report.afterMainProcedure();
+    files.closeAll();
+  }
 };
 
 // A header line: CLOSE in columns 11 to 15, OPEN in 21 to 24.

@@ -65,12 +65,9 @@ TEST(RunReportTest, FailuresAreSaidOnceAndDecideTheOutcome) {
     failures::Diagnostics diagnostics(f.dos);
     diagnostics.setHeadless();
     RunReport report(f.data, diagnostics);
-    const files::ObservedSteps observed(f.files, report.stepObserver());
     if (c.nth > 0) f.dos.failCall(c.failingCall, c.nth, c.error);
     ::testing::internal::CaptureStderr();
-    f.run();
-    report.afterMainProcedure();
-    f.files.closeAll();
+    f.runWatchedBy(report);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said) << c.what;
     EXPECT_EQ(report.outcome(), c.outcome) << c.what;
     EXPECT_EQ(report.closingLine(), c.closing) << c.what;
@@ -84,11 +81,8 @@ TEST(RunReportTest, ACaptureThatCannotBeOpenedIsSaidOnce) {
   failures::Diagnostics diagnostics(f.dos);
   diagnostics.setHeadless();
   RunReport report(f.data, diagnostics);
-  const files::ObservedSteps observed(f.files, report.stepObserver());
   ::testing::internal::CaptureStderr();
-  f.run();
-  report.afterMainProcedure();
-  f.files.closeAll();
+  f.runWatchedBy(report);
   f.dos.host().flushAll();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "quotewell: cannot open the capture DJNR.PRN: permission denied\n");
@@ -104,13 +98,10 @@ TEST(RunReportTest, ATerminalRunHoldsItsLinesForTheEnd) {
     failures::Diagnostics diagnostics(f.dos);
     diagnostics.warn("X=abc: not taken");
     RunReport report(f.data, diagnostics);
-    const files::ObservedSteps observed(f.files, report.stepObserver());
     diagnostics.setClosingLine([&report] { return report.closingLine(); });
     if (fails) f.dos.failCall(CallKind::Write, 2, platform::kAccessDenied);
     ::testing::internal::CaptureStderr();
-    f.run();
-    report.afterMainProcedure();
-    f.files.closeAll();
+    f.runWatchedBy(report);
     const std::string during = ::testing::internal::GetCapturedStderr();
     ::testing::internal::CaptureStderr();
     diagnostics.writeHeld();
